@@ -1,0 +1,83 @@
+// The maze: map files read cell by cell, and the wrapping cell lookup.
+#include "game/maze.h"
+
+#include <cstdio>
+
+#include "game/game.h"
+
+namespace {
+
+// The cell code of a map character, or -1 for a byte that is skipped.
+int cell_code(int c)
+{
+    switch (c) {
+    case '#': return CELL_WALL;
+    case '.': return CELL_DOT;
+    case '@': return CELL_PELLET;
+    case '=': return CELL_GATE;
+    case '<':
+    case '>': return CELL_EMPTY;
+    default: return -1;
+    }
+}
+
+// Reads up to the next map character; false at the end of the file.
+bool read_cell(std::FILE *file, int *c)
+{
+    int byte;
+    while ((byte = std::fgetc(file)) != EOF) {
+        if (cell_code(byte) >= 0) {
+            *c = byte;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void load_map(Game *game, const char *path)
+{
+    std::FILE *file = std::fopen(path, "r");
+    if (!file) {
+        std::fprintf(stderr, "Error with file %s\n", path);
+        return;
+    }
+    for (std::int32_t r = 0; r < game->rows; ++r) {
+        for (std::int32_t c = 0; c < game->cols; ++c) {
+            game->maze[r][c] = CELL_DOT;
+            int ch;
+            if (!read_cell(file, &ch)) {
+                std::fprintf(stderr, "Unexpected EOF in %s\n", path);
+                std::fclose(file);
+                return;
+            }
+            game->maze[r][c] = static_cast<unsigned char>(cell_code(ch));
+            if (ch == '<' || ch == '>') {
+                game->player.start_x = c * CELL_SIZE;
+                game->player.start_y = r * CELL_SIZE;
+            }
+        }
+    }
+    std::fclose(file);
+}
+
+unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y)
+{
+    const std::int32_t width = game->cols * CELL_SIZE;
+    const std::int32_t height = game->rows * CELL_SIZE;
+    while (y < 0)
+        y += height;
+    while (x < 0)
+        x += width;
+    return &game->maze[(y % height) / CELL_SIZE][(x % width) / CELL_SIZE];
+}
+
+std::int32_t count_dots(Game *game)
+{
+    std::int32_t dots = 0;
+    for (std::int32_t r = 0; r < game->rows; ++r)
+        for (std::int32_t c = 0; c < game->cols; ++c)
+            dots += game->maze[r][c] == CELL_DOT;
+    return dots;
+}

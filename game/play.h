@@ -1,0 +1,18 @@
+// The game, level and frame loops that main runs between attract screens.
+#pragma once
+
+#include <cstdint>
+
+struct Game;
+
+// Sets up the level given by level: start, flags, map, pace, first picture.
+void start_level(Game *game);
+
+// Runs one frame of play, every step in its fixed order.
+void play_frame(Game *game, std::int32_t frame);
+
+// Runs one level: its start, then frames until quit, game over or level done.
+void play_level(Game *game);
+
+// Runs one game from reset_game to the high-score update.
+void play_game(Game *game);

@@ -1,0 +1,125 @@
+// A plain implementation of the graphics layer over a memory buffer.
+#include "tests/fake_gfx.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+struct BITMAP {
+    int width;
+    int height;
+};
+
+namespace {
+
+unsigned char pixels[fake::HEIGHT][fake::WIDTH];
+std::vector<fake::Event> event_log;
+std::vector<int> script;
+std::size_t script_pos = 0;
+int held = 0;
+long pixel_count = 0;
+int windows = 0;
+
+}  // namespace
+
+namespace fake {
+
+void reset()
+{
+    std::memset(pixels, 0, sizeof pixels);
+    event_log.clear();
+    script.clear();
+    script_pos = 0;
+    held = 0;
+    pixel_count = 0;
+}
+
+void script_actions(const std::vector<int> &codes)
+{
+    script = codes;
+    script_pos = 0;
+}
+
+void hold_action(int code) { held = code; }
+
+int pixel(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT)
+        return 0;
+    return pixels[y][x];
+}
+
+const std::vector<Event> &events() { return event_log; }
+
+std::vector<int> delays()
+{
+    std::vector<int> out;
+    for (const Event &e : event_log)
+        if (e.kind == Event::DELAY)
+            out.push_back(e.value);
+    return out;
+}
+
+long pixel_calls() { return pixel_count; }
+
+int live_windows() { return windows; }
+
+}  // namespace fake
+
+int gfx_init() { return 0; }
+
+void gfx_exit() {}
+
+BITMAP *new_window(const char *, int width, int height, int, int)
+{
+    static BITMAP window;
+    window = BITMAP{width, height};
+    std::memset(pixels, 0, sizeof pixels);
+    ++windows;
+    return &window;
+}
+
+void destroy_window(BITMAP *window)
+{
+    if (window)
+        --windows;
+}
+
+void window_pixel(BITMAP *window, int x, int y, int on)
+{
+    if (!window)
+        return;
+    ++pixel_count;
+    if (x >= 0 && y >= 0 && x < fake::WIDTH && y < fake::HEIGHT)
+        pixels[y][x] = on ? 1 : 0;
+}
+
+void clear_window(BITMAP *window)
+{
+    if (window)
+        std::memset(pixels, 0, sizeof pixels);
+}
+
+void window_line(BITMAP *, int, int, int, int, int) {}
+
+void gfx_delay(int ms)
+{
+    std::fflush(stdout);
+    event_log.push_back({fake::Event::DELAY, ms});
+}
+
+int save_window(BITMAP *, const char *) { return 0; }
+
+void fatal(const char *message)
+{
+    std::printf("\nError - %s\n", message);
+    std::fprintf(stderr, "%s\n", message);
+    std::exit(1);
+}
+
+int read_action()
+{
+    int code = script_pos < script.size() ? script[script_pos++] : held;
+    event_log.push_back({fake::Event::POLL, code});
+    return code;
+}

@@ -1,0 +1,45 @@
+// The tests' graphics layer: the whole face of gfx/gfx.h over memory.
+// Keys come from a script, sleeps and polls are logged, and the pixels set
+// through window_pixel land in a 600 x 400 record.
+#pragma once
+
+#include <vector>
+
+#include "gfx/gfx.h"
+
+namespace fake {
+
+constexpr int WIDTH = 600;
+constexpr int HEIGHT = 400;
+
+// One thing the game asked of the layer, in the order it asked.
+struct Event {
+    enum Kind { DELAY, POLL } kind;
+    int value;  // the sleep in ms, or the action code returned
+};
+
+// Forgets everything: pixels black, script and logs empty.
+void reset();
+
+// read_action returns these codes in turn, then 0 for ever.
+void script_actions(const std::vector<int> &codes);
+
+// read_action returns code at every poll from now on, once the script is used up.
+void hold_action(int code);
+
+// The colour last set at (x, y) of the game window: 1 white, 0 black.
+int pixel(int x, int y);
+
+// Every sleep and poll so far.
+const std::vector<Event> &events();
+
+// The sleeps so far, in ms.
+std::vector<int> delays();
+
+// How many times window_pixel drew into a window.
+long pixel_calls();
+
+// How many windows are alive (made and not destroyed).
+int live_windows();
+
+}  // namespace fake

@@ -1,0 +1,31 @@
+// Counted allocation and two-dimensional byte maps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Blocks handed out by xmalloc and not yet given back through xfree.
+extern std::int32_t outstanding;
+
+// The allocator behind xmalloc; tests point it at one that fails.
+extern void *(*xmalloc_backend)(std::size_t size);
+
+// Returns a block of at least size bytes; never null: on exhaustion it
+// prints its message and ends the process with status 41.
+void *xmalloc(std::int32_t size);
+
+// Gives back a block from xmalloc; a null block is reported and ignored.
+void xfree(void *block);
+
+// A grid of bytes held as row pointers, each row its own block; m[y][x].
+// It does not know its size: callers pass the sizes it was made with.
+using map = unsigned char **;
+
+// Makes height rows of width bytes, contents not set.
+map new_map(std::int32_t width, std::int32_t height);
+
+// Sets every byte of the map to value.
+void fill_map(map m, std::int32_t width, std::int32_t height, unsigned char value);
+
+// Gives back the rows and the row array; a null map is reported and ignored.
+void delete_map(map m, std::int32_t height);

@@ -1,0 +1,6 @@
+// The ghosts' random draws come from the standard generator, seeded by main.
+#include "game/draws.h"
+
+#include <cstdlib>
+
+int random_draw() { return std::rand(); }

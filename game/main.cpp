@@ -1,0 +1,32 @@
+// Dotwick: start-up, attract screen and games in turn, shutdown.
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "game/attract.h"
+#include "game/game.h"
+#include "game/play.h"
+#include "gfx/gfx.h"
+#include "util/memory.h"
+
+int main()
+{
+    std::puts("Dotwick... Gulpo for Zorbs!");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    gfx_init();
+    Game *game = new_game(30, 20);
+
+    while (!quit) {
+        run_attract(game);  // any mapped key starts a game, the quit key too
+        play_game(game);
+    }
+
+    delete_game(game);
+    gfx_exit();
+    if (outstanding != 0)
+        std::fprintf(stderr, "Outstanding Memory Alloctations (%d remaining)\n", static_cast<int>(outstanding));
+    return 0;
+}
+END_OF_MAIN()

@@ -1,0 +1,106 @@
+// The game, level and frame loops, and the start of each level.
+#include "game/play.h"
+
+#include <string>
+
+#include "draw/canvas.h"
+#include "draw/scene.h"
+#include "draw/status.h"
+#include "game/game.h"
+#include "game/ghost.h"
+#include "game/maze.h"
+#include "game/player.h"
+#include "gfx/gfx.h"
+
+namespace {
+
+// Pace and fright length of the first thirteen levels; later ones keep the last.
+struct LevelPace {
+    std::int32_t fright_frames, frame_delay;
+};
+constexpr LevelPace LEVELS[] = {
+    {200, 35}, {180, 32}, {160, 28}, {140, 24}, {120, 22}, {100, 20}, {100, 18},
+    {80, 15},  {60, 10},  {40, 8},   {25, 5},   {15, 2},   {5, 0},
+};
+constexpr std::int32_t LAST_LEVEL = sizeof LEVELS / sizeof LEVELS[0] - 1;
+
+constexpr int LEVEL_START_PAUSE_MS = 1500;
+
+// Where the player starts on a map without a start marker: cell (15, 12).
+constexpr std::int32_t DEFAULT_START_COL = 15;
+constexpr std::int32_t DEFAULT_START_ROW = 12;
+
+// The map file of a level: map00.txt, map01.txt, map02.txt, then again.
+std::string map_name(std::int32_t level)
+{
+    std::int32_t n = level % 3;
+    if (n < 0)
+        n += 3;
+    return "map0" + std::to_string(n) + ".txt";
+}
+
+const LevelPace &level_pace(std::int32_t level)
+{
+    if (level < 0)
+        level = 0;
+    if (level > LAST_LEVEL)
+        level = LAST_LEVEL;
+    return LEVELS[level];
+}
+
+}  // namespace
+
+void start_level(Game *game)
+{
+    game->player.start_x = DEFAULT_START_COL * CELL_SIZE;
+    game->player.start_y = DEFAULT_START_ROW * CELL_SIZE;
+    game->fright_timer = 0;
+    game->game_over = 0;
+    game->level_done = 0;
+    load_map(game, map_name(game->level).c_str());
+    const LevelPace &pace = level_pace(game->level);
+    game->fright_frames = pace.fright_frames;
+    game->frame_delay = pace.frame_delay;
+
+    clear_canvas(game);
+    draw_maze(game, 0);
+    draw_status(game);
+    flush_canvas(game);
+    gfx_delay(LEVEL_START_PAUSE_MS);
+}
+
+void play_frame(Game *game, std::int32_t frame)
+{
+    clear_canvas(game);
+    handle_input(game);
+    if (game->fright_timer > 0)
+        --game->fright_timer;
+    draw_maze(game, frame);
+    for (Ghost &ghost : game->ghosts) {
+        move_ghost(game, &ghost);
+        draw_ghost(game, &ghost);
+    }
+    move_player(game, &game->player);
+    draw_player(game, &game->player, frame);
+    draw_status(game);
+    flush_canvas(game);
+    gfx_delay(game->frame_delay);
+}
+
+void play_level(Game *game)
+{
+    start_level(game);
+    reset_actors(game);
+    // Flags raised during a frame are seen only here, after its sleep.
+    for (std::int32_t frame = 1; !quit && !game->game_over && !game->level_done; ++frame)
+        play_frame(game, frame);
+}
+
+void play_game(Game *game)
+{
+    reset_game(game);
+    while (!quit && !game->game_over)
+        play_level(game);
+    if (game->score > game->high_score)
+        game->high_score = game->score;
+}

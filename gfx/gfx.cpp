@@ -1,0 +1,168 @@
+// The graphics and input layer over Allegro 4. The console variant (built
+// with DOTWICK_CONSOLE) opens a 640 x 480 display of any kind and shows the
+// game window under a title bar; the windowed variant opens a 600 x 400
+// window that the game window fills.
+#include "gfx/gfx.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifdef ALLEGRO_WITH_XWINDOWS
+#include "gfx/dotwick.xpm"
+extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
+#endif
+
+namespace {
+
+#ifdef DOTWICK_CONSOLE
+constexpr int DISPLAY_MODE = GFX_AUTODETECT;
+constexpr int DISPLAY_W = 640;
+constexpr int DISPLAY_H = 480;
+constexpr const char *VARIANT_NOTICE = "Console variant: 640 x 480 display, titled game window";
+#else
+constexpr int DISPLAY_MODE = GFX_AUTODETECT_WINDOWED;
+constexpr int DISPLAY_W = 600;
+constexpr int DISPLAY_H = 400;
+constexpr const char *VARIANT_NOTICE = "Windowed variant: 600 x 400 display filled by the game window";
+#endif
+
+constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
+
+int white() { return makecol(255, 255, 255); }
+int black() { return makecol(0, 0, 0); }
+
+// Frame, title bar and title of a window at (x, y), drawn on the screen around it.
+void draw_window_frame(const char *title, int width, int height, int x, int y)
+{
+    rect(screen, x - 1, y - 11, x + width, y + height, makecol(128, 128, 128));
+    rectfill(screen, x, y - 10, x + width - 1, y - 1, makecol(0, 0, 255));
+    textprintf_centre_ex(screen, font, x + width / 2, y - 9, white(), -1, "%s", title);
+}
+
+}  // namespace
+
+int gfx_init()
+{
+    std::puts("Multi-Platform GFX Header");
+    std::puts(VARIANT_NOTICE);
+    if (allegro_init() != 0)
+        fatal("allegro:allegro_init");
+    std::printf("Using %s\n", allegro_id);
+    std::printf("Allegro created by the Allegro developers, see %s\n", ALLEGRO_ADDRESS);
+
+    set_color_depth(8);
+    int depth = desktop_color_depth();
+    if (depth != 0)
+        set_color_depth(depth);
+#ifdef ALLEGRO_WITH_XWINDOWS
+    allegro_icon = const_cast<char **>(dotwick_xpm);
+#endif
+    if (set_gfx_mode(DISPLAY_MODE, DISPLAY_W, DISPLAY_H, 0, 0) != 0)
+        fatal("allegro:set_gfx_mode");
+    if (install_timer() != 0)
+        fatal("allegro:install_timer");
+    if (install_keyboard() != 0)
+        fatal("allegro:install_keyboard");
+
+    clear_to_color(screen, makecol(0, 128, 128));
+    textprintf_centre_ex(screen, font, SCREEN_W / 2, SCREEN_H - 14, white(), -1,
+                         "GFX workspace using %s", allegro_id);
+    return 0;
+}
+
+void gfx_exit()
+{
+    std::fputs("Closing GFX...", stdout);
+    allegro_exit();
+    std::puts("done");
+}
+
+BITMAP *new_window(const char *title, int width, int height, int x, int y)
+{
+#ifndef DOTWICK_CONSOLE
+    x = 0;  // the game window fills the windowed display
+    y = 0;
+#endif
+    if (!screen)
+        return nullptr;
+    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) {
+        std::puts("New Window outside of range");
+        return nullptr;
+    }
+    draw_window_frame(title, width, height, x, y);
+    BITMAP *window = create_sub_bitmap(screen, x, y, width, height);
+    clear_window(window);
+    return window;
+}
+
+void destroy_window(BITMAP *window)
+{
+    if (window)
+        destroy_bitmap(window);
+}
+
+void window_pixel(BITMAP *window, int x, int y, int on)
+{
+    if (window)
+        putpixel(window, x, y, on ? white() : black());
+}
+
+void clear_window(BITMAP *window)
+{
+    if (window)
+        clear_to_color(window, black());
+}
+
+void window_line(BITMAP *window, int x1, int y1, int x2, int y2, int on)
+{
+    line(window, x1, y1, x2, y2, on ? white() : black());
+}
+
+void gfx_delay(int ms)
+{
+    std::fflush(stdout);
+    rest(static_cast<unsigned>(ms));
+}
+
+int save_window(BITMAP *window, const char *name)
+{
+    // Built as a string, so a name of any length is safe.
+    const std::string file = std::string(name) + ".bmp";
+    std::printf("Now saving \"%s\"...", file.c_str());
+    PALETTE palette;
+    get_palette(palette);
+    int result = save_bmp(file.c_str(), window, palette);
+    if (result != 0)
+        std::fputs("failed ", stdout);
+    std::puts("done");
+    return result;
+}
+
+void fatal(const char *message)
+{
+    std::printf("\nError - %s\n", message);
+    std::fprintf(stderr, "%s\n", message);
+    std::exit(1);
+}
+
+int read_action()
+{
+    if (keyboard_needs_poll())
+        poll_keyboard();
+    struct Row {
+        int key1, key2, action;
+    };
+    static constexpr Row ROWS[] = {
+        {KEY_A, KEY_LEFT, ACTION_LEFT},     {KEY_W, KEY_UP, ACTION_UP},
+        {KEY_S, KEY_DOWN, ACTION_DOWN},     {KEY_D, KEY_RIGHT, ACTION_RIGHT},
+        {KEY_ESC, KEY_O, ACTION_QUIT},      {KEY_F5, KEY_F5, ACTION_NEXT_LEVEL},
+        {KEY_F6, KEY_F6, ACTION_EXTRA_LIFE}, {KEY_F12, KEY_F12, ACTION_END_GAME},
+    };
+    for (const Row &row : ROWS)
+        if (key[row.key1] || key[row.key2])
+            return row.action;
+    return ACTION_NONE;
+}

@@ -1,0 +1,201 @@
+// The level and frame loops: map files, pace, the first picture, flags.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "draw/images.h"
+#include "game/game.h"
+#include "game/play.h"
+#include "tests/fake_gfx.h"
+
+namespace {
+
+using fake::Event;
+
+// A corridor of dots on row 5 with the start at column 15; row 10 is all gate
+// cells, so the ghosts shuttle along it by the gate rule and never touch the player.
+const char *const CORRIDOR_MAP[20] = {
+    "##############################", "##############################",
+    "##############################", "##############################",
+    "##############################", "#..............<............##",
+    "##############################", "##############################",
+    "##############################", "#############=###=############",
+    "==============================", "##############=#=#############",
+    "##############################", "##############################",
+    "##############################", "##############################",
+    "##############################", "##############################",
+    "##############################", "##############################",
+};
+
+// Runs each test in a fresh directory, since the game reads maps from there.
+class Loops : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/dotwick-play-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        fake::reset();
+        quit = 0;
+        game_ = new_game(30, 20);
+    }
+    void TearDown() override
+    {
+        delete_game(game_);
+        quit = 0;
+        EXPECT_EQ(chdir(old_cwd_), 0);
+        std::system(("rm -rf " + dir_).c_str());
+    }
+    void write_map(const char *name, const char *const rows[20])
+    {
+        std::FILE *f = std::fopen(name, "w");
+        ASSERT_NE(f, nullptr);
+        for (int r = 0; r < 20; ++r)
+            std::fprintf(f, "%s\n", rows[r]);
+        std::fclose(f);
+    }
+
+    Game *game_ = nullptr;
+    std::string dir_;
+    char old_cwd_[4096] = {};
+};
+
+TEST_F(Loops, EachLevelLoadsItsMapFileModuloThree)
+{
+    const struct {
+        int level;
+        const char *file;
+    } cases[] = {{0, "map00.txt"}, {1, "map01.txt"}, {2, "map02.txt"},
+                 {3, "map00.txt"}, {4, "map01.txt"}, {41, "map02.txt"}};
+    for (const auto &c : cases) {
+        game_->level = c.level;
+        testing::internal::CaptureStderr();
+        start_level(game_);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Error with file ") + c.file + "\n")
+            << "level " << c.level;
+    }
+}
+
+TEST_F(Loops, PaceComesFromTheLevelTableHeldToItsLastRow)
+{
+    const struct {
+        int level, fright_frames, frame_delay;
+    } cases[] = {{0, 200, 35}, {1, 180, 32}, {7, 80, 15}, {11, 15, 2}, {12, 5, 0}, {40, 5, 0}};
+    testing::internal::CaptureStderr();
+    for (const auto &c : cases) {
+        game_->level = c.level;
+        start_level(game_);
+        EXPECT_EQ(game_->fright_frames, c.fright_frames) << "level " << c.level;
+        EXPECT_EQ(game_->frame_delay, c.frame_delay) << "level " << c.level;
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Loops, MapWithoutMarkerStartsThePlayerOnCell15_12)
+{
+    write_map("map00.txt", CORRIDOR_MAP);
+    std::FILE *f = std::fopen("map00.txt", "r+");
+    std::fseek(f, 5 * 31 + 15, SEEK_SET);
+    std::fputc('.', f);  // the marker becomes a dot
+    std::fclose(f);
+    start_level(game_);
+    EXPECT_EQ(game_->player.start_x, 300);
+    EXPECT_EQ(game_->player.start_y, 240);
+}
+
+TEST_F(Loops, LevelStartShowsMazeAndStatusWithoutActorsThenPauses)
+{
+    write_map("map00.txt", CORRIDOR_MAP);
+    game_->fright_timer = 9;
+    game_->level_done = 1;
+    game_->game_over = 1;
+    start_level(game_);
+    EXPECT_EQ(game_->fright_timer, 0);
+    EXPECT_EQ(game_->level_done, 0);
+    EXPECT_EQ(game_->game_over, 0);
+    EXPECT_EQ(game_->player.start_x, 300);
+    EXPECT_EQ(game_->player.start_y, 100);
+    EXPECT_EQ(fake::delays(), std::vector<int>{1500});
+    // The dot of cell (14, 5) is shown; the start cell (15, 5) is empty and no player is drawn.
+    EXPECT_EQ(fake::pixel(14 * 20 + 9, 5 * 20 + 9), 1);
+    for (int y = 100; y < 120; ++y)
+        for (int x = 300; x < 320; ++x)
+            ASSERT_EQ(fake::pixel(x, y), 0) << x << "," << y;
+    // Two spare-life icons and the level digit 1 in the status row.
+    EXPECT_EQ(fake::pixel(80 + 3, 0), 1);
+    EXPECT_EQ(fake::pixel(90 + 3, 0), 1);
+    EXPECT_EQ(fake::pixel(100 + 3, 0), 0);
+    EXPECT_EQ(fake::pixel(580 + 4, 0), 1);
+}
+
+TEST_F(Loops, QuitRaisedInAFrameFinishesThatFrameAndEndsTheLevel)
+{
+    write_map("map00.txt", CORRIDOR_MAP);
+    fake::script_actions({0, ACTION_QUIT, 0});
+    play_level(game_);
+    const std::vector<Event> &e = fake::events();
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[0].kind, Event::DELAY);
+    EXPECT_EQ(e[0].value, 1500);
+    EXPECT_EQ(e[1].kind, Event::POLL);
+    EXPECT_EQ(e[2].kind, Event::DELAY);
+    EXPECT_EQ(e[2].value, 35);
+    EXPECT_EQ(e[3].kind, Event::POLL);
+    EXPECT_EQ(e[3].value, ACTION_QUIT);
+    EXPECT_EQ(e[4].kind, Event::DELAY);
+    EXPECT_EQ(e[4].value, 35);
+    EXPECT_EQ(quit, 1);
+    // Both frames moved the player left.
+    EXPECT_EQ(game_->player.x, 290);
+}
+
+TEST_F(Loops, FirstFrameIsFrameOneWithTheMouthShut)
+{
+    write_map("map00.txt", CORRIDOR_MAP);
+    fake::script_actions({ACTION_QUIT});
+    play_level(game_);
+    // After one step left the player stands at (295, 100); the shut mouth is a full disc,
+    // so its column 2 of row 9 is white, where the open mouth facing left is black.
+    ASSERT_EQ(img::player_closed[9 * 20 + 2], 1);
+    EXPECT_EQ(fake::pixel(295 + 2, 100 + 9), 1);
+}
+
+TEST_F(Loops, SkippedLevelStartsTheNextMapAndEndedGameUpdatesHighScore)
+{
+    write_map("map00.txt", CORRIDOR_MAP);
+    write_map("map01.txt", CORRIDOR_MAP);
+    // Three frames eat the dot left of the start; then F5, then F12 on the next level.
+    fake::script_actions({0, 0, 0, ACTION_NEXT_LEVEL, ACTION_END_GAME});
+    play_game(game_);
+    EXPECT_EQ(game_->score, 10);
+    EXPECT_EQ(game_->level, 1);
+    EXPECT_EQ(game_->high_score, 10);
+    EXPECT_EQ(fake::delays(), (std::vector<int>{1500, 35, 35, 35, 35, 1500, 32}));
+}
+
+TEST_F(Loops, HighScoreTakesOnlyAHigherScoreAlsoOnQuit)
+{
+    write_map("map00.txt", CORRIDOR_MAP);
+    const struct {
+        int high_before, high_after;
+        int end_action;
+    } cases[] = {{100, 100, ACTION_END_GAME}, {5, 10, ACTION_QUIT}};
+    for (const auto &c : cases) {
+        fake::reset();
+        quit = 0;
+        game_->high_score = c.high_before;
+        fake::script_actions({0, 0, 0, c.end_action});
+        play_game(game_);
+        EXPECT_EQ(game_->score, 10);
+        EXPECT_EQ(game_->high_score, c.high_after) << "from " << c.high_before;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (play) or testing (test) needs,
+# only those that are missing. Runs apt-get as root, or through sudo.
+set -euo pipefail
+
+play_packages=(g++ cmake make pkg-config liballegro4-dev)
+test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
+  libclang-rt-14-dev valgrind xvfb xdotool x11-apps x11-utils xauth python3
+  imagemagick)
+
+case "${1:-play}" in
+  play) wanted=("${play_packages[@]}") ;;
+  test) wanted=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -6,28 +6,32 @@ namespace img {
 constexpr int SPRITE_BYTES = 20 * 20;  // stamped with OR
 constexpr int TILE_BYTES = 10 * 10;    // copied, black included
 
-extern const unsigned char ghost[SPRITE_BYTES];
-extern const unsigned char ghost_frightened[SPRITE_BYTES];
-extern const unsigned char ghost_eyes[SPRITE_BYTES];
-extern const unsigned char player_closed[SPRITE_BYTES];
-extern const unsigned char player_right[SPRITE_BYTES];
-extern const unsigned char player_down[SPRITE_BYTES];
-extern const unsigned char label_you[SPRITE_BYTES];
-extern const unsigned char label_top[SPRITE_BYTES];
+using Sprite = unsigned char[SPRITE_BYTES];
+using Tile = unsigned char[TILE_BYTES];
 
-extern const unsigned char wall_left[TILE_BYTES];
-extern const unsigned char wall_right[TILE_BYTES];
-extern const unsigned char wall_top[TILE_BYTES];
-extern const unsigned char wall_bottom[TILE_BYTES];
-extern const unsigned char corner_top_left[TILE_BYTES];
-extern const unsigned char corner_top_right[TILE_BYTES];
-extern const unsigned char corner_bottom_right[TILE_BYTES];
-extern const unsigned char corner_bottom_left[TILE_BYTES];
-extern const unsigned char dot[TILE_BYTES];
-extern const unsigned char power_pellet[TILE_BYTES];
-extern const unsigned char life_icon[TILE_BYTES];
+// Each name refers to its picture's bytes; it reads as the array itself.
+extern const Sprite &ghost;
+extern const Sprite &ghost_frightened;
+extern const Sprite &ghost_eyes;
+extern const Sprite &player_closed;
+extern const Sprite &player_right;
+extern const Sprite &player_down;
+extern const Sprite &label_you;
+extern const Sprite &label_top;
+
+extern const Tile &wall_left;
+extern const Tile &wall_right;
+extern const Tile &wall_top;
+extern const Tile &wall_bottom;
+extern const Tile &corner_top_left;
+extern const Tile &corner_top_right;
+extern const Tile &corner_bottom_right;
+extern const Tile &corner_bottom_left;
+extern const Tile &dot;
+extern const Tile &power_pellet;
+extern const Tile &life_icon;
 
 // The ten digit tiles in order: digit d starts at digits + d * TILE_BYTES.
-extern const unsigned char digits[10 * TILE_BYTES];
+extern const unsigned char (&digits)[10 * TILE_BYTES];
 
 }  // namespace img

@@ -1,0 +1,102 @@
+// The pixel canvas: two one-byte-a-pixel pictures that take turns. Drawing
+// goes into canvas; flush_canvas sends what differs from shown and swaps.
+#include "draw/canvas.h"
+
+#include <cstring>
+
+#include "game/game.h"
+#include "gfx/gfx.h"
+
+namespace {
+
+constexpr int SPRITE = 20;  // pixels a side of a sprite
+constexpr int TILE = 10;    // pixels a side of a tile
+
+int pixel_width(const Game *game) { return game->cols * CELL_SIZE; }
+int pixel_height(const Game *game) { return game->rows * CELL_SIZE; }
+
+// Clamps v into lo .. hi.
+int clamp(long long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_cast<int>(v); }
+
+// The half-open range [*first, *last) of image indices k in 0..size-1 whose
+// target place + k (or, mirrored, place + size - k) lies in 0..extent-1.
+// Worked in long long, so a place of any int value clips without overflow.
+void clip_range(int place, int size, int extent, int mirrored, int *first, int *last)
+{
+    const long long p = place;
+    if (mirrored) {
+        *first = clamp(p + size - extent + 1, 0, size);
+        *last = clamp(p + size + 1, 0, size);
+    } else {
+        *first = clamp(-p, 0, size);
+        *last = clamp(extent - p, 0, size);
+    }
+}
+
+// Sends the differing pixels of one row, left to right.
+void flush_row(BITMAP *window, int y, const unsigned char *drawn, const unsigned char *was, int width)
+{
+    for (int x = 0; x < width; ++x)
+        if (drawn[x] != was[x])
+            window_pixel(window, x, y, drawn[x]);
+}
+
+}  // namespace
+
+void clear_canvas(Game *game)
+{
+    fill_map(game->canvas, pixel_width(game), pixel_height(game), 0);
+}
+
+void stamp_sprite(Game *game, const unsigned char *sprite, int x, int y)
+{
+    stamp_sprite_flipped(game, sprite, x, y, 0, 0);
+}
+
+// A mirrored sprite lands at x + 20 - j and y + 20 - i, one pixel past the
+// unmirrored box, so a mirrored picture covers x + 1 .. x + 20.
+void stamp_sprite_flipped(Game *game, const unsigned char *sprite, int x, int y,
+                          int mirror_lr, int mirror_tb)
+{
+    int i0, i1, j0, j1;
+    clip_range(y, SPRITE, pixel_height(game), mirror_tb, &i0, &i1);
+    clip_range(x, SPRITE, pixel_width(game), mirror_lr, &j0, &j1);
+    for (int i = i0; i < i1; ++i) {
+        const unsigned char *src = sprite + i * SPRITE;
+        unsigned char *dst = game->canvas[mirror_tb ? y + SPRITE - i : y + i];
+        if (mirror_lr) {
+            for (int j = j0; j < j1; ++j)
+                dst[x + SPRITE - j] |= src[j];
+        } else {
+            for (int j = j0; j < j1; ++j)
+                dst[x + j] |= src[j];
+        }
+    }
+}
+
+void put_tile(Game *game, const unsigned char *tile, int x, int y)
+{
+    int i0, i1, j0, j1;
+    clip_range(y, TILE, pixel_height(game), 0, &i0, &i1);
+    clip_range(x, TILE, pixel_width(game), 0, &j0, &j1);
+    if (j1 <= j0)
+        return;  // wholly left or right of the canvas
+    for (int i = i0; i < i1; ++i)
+        std::memcpy(game->canvas[y + i] + x + j0, tile + i * TILE + j0,
+                    static_cast<std::size_t>(j1 - j0));
+}
+
+void flush_canvas(Game *game)
+{
+    const int width = pixel_width(game);
+    const int height = pixel_height(game);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *drawn = game->canvas[y];
+        const unsigned char *was = game->shown[y];
+        if (std::memcmp(drawn, was, static_cast<std::size_t>(width)) != 0)
+            flush_row(game->window, y, drawn, was, width);
+    }
+    map finished = game->canvas;
+    game->canvas = game->shown;
+    game->shown = finished;
+}

@@ -1,0 +1,626 @@
+"""The end-to-end rig: the real programs under a real X server.
+
+Everything here uses the Python standard library and the X tools Xvfb,
+xdotool, xwininfo and xwd.
+
+    x = start_x()                          # Xvfb on a free display
+    prog = launch(path, x, maps={"map00.txt": text})
+    win = find_window(x, 600, 400)         # Window(id, x, y, width, height)
+    pointer_over(x, win)                   # focus follows the pointer
+    press(x, "Left", hold=0.2)             # real XTEST key events
+    shot = capture(x, win)                 # Picture: width, height, rgb bytes
+    check_golden(self, shot, "name")       # exact compare, or --regen writes it
+    prog.end(); x.stop()
+
+XCase wraps the server and the programs in a unittest case so that they
+are stopped even when a test fails.
+"""
+
+import atexit
+import ctypes
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+import zlib
+
+# Filled in by run.py from its command line; the environment gives defaults
+# so that the module can be used from other runners too.
+config = {
+    "dotwick": os.environ.get("DOTWICK", ""),
+    "dotwick_con": os.environ.get("DOTWICK_CON", ""),
+    "source": os.environ.get("DOTWICK_SOURCE",
+                             os.path.dirname(os.path.dirname(os.path.dirname(
+                                 os.path.abspath(__file__))))),
+    "out": os.environ.get("DOTWICK_E2E_OUT", os.path.join(tempfile.gettempdir(), "dotwick-e2e")),
+    "regen": os.environ.get("DOTWICK_REGEN", "") == "1",
+}
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GOLDEN_DIR = os.path.join(HERE, "golden")
+FIXTURE_DIR = os.path.join(HERE, "maps")
+
+# Every process the rig started and has not yet ended; ended at exit.
+_live = []
+
+
+def _die_with_parent():
+    """Child side of Popen: take SIGTERM when the runner dies, even by SIGKILL."""
+    try:
+        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
+def _end_process(proc, grace=2.0):
+    """SIGTERM, then SIGKILL after the grace time; returns the exit status."""
+    if proc.poll() is None:
+        try:
+            proc.send_signal(signal.SIGTERM)
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+        except ProcessLookupError:
+            pass
+    if proc in _live:
+        _live.remove(proc)
+    return proc.returncode
+
+
+def _end_all():
+    for proc in list(_live):
+        _end_process(proc, grace=0.5)
+
+
+atexit.register(_end_all)
+
+
+def _on_sigterm(signum, frame):
+    _end_all()
+    raise SystemExit(128 + signum)
+
+
+signal.signal(signal.SIGTERM, _on_sigterm)
+
+
+# ---------------------------------------------------------------- X server
+
+class XServer:
+    """One Xvfb server; display is the ":N" name."""
+
+    def __init__(self, proc, display, width, height):
+        self.proc = proc
+        self.display = display
+        self.width = width
+        self.height = height
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def run(self, *args, timeout=20):
+        """Runs an X client to its end; returns its stdout as bytes."""
+        done = subprocess.run(list(args), env=self.env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout)
+        if done.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                       done.stderr.decode(errors="replace")))
+        return done.stdout
+
+    def stop(self):
+        _end_process(self.proc)
+
+
+def start_x(width=800, height=600, timeout=10):
+    """Starts Xvfb at 24 bits on a free display it picks itself."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        preexec_fn=_die_with_parent)
+    os.close(write_end)
+    _live.append(proc)
+    number = b""
+    deadline = time.monotonic() + timeout
+    with os.fdopen(read_end, "rb", buffering=0) as pipe:
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                _end_process(proc)
+                raise RuntimeError("Xvfb did not start")
+            chunk = pipe.read(16)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        _end_process(proc)
+        raise RuntimeError("Xvfb gave no display number")
+    return XServer(proc, ":" + number.decode().strip(), width, height)
+
+
+# ---------------------------------------------------------------- programs
+
+class Program:
+    """A program the rig started, in its own temporary working directory."""
+
+    def __init__(self, proc, workdir, stdout_path, stderr_path):
+        self.proc = proc
+        self.workdir = workdir
+        self._stdout_path = stdout_path
+        self._stderr_path = stderr_path
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait(self, timeout=10):
+        """Waits for the program to end by itself; returns its exit status."""
+        self.proc.wait(timeout)
+        if self.proc in _live:
+            _live.remove(self.proc)
+        return self.proc.returncode
+
+    def end(self):
+        """Ends the program (SIGTERM, then SIGKILL); returns its exit status."""
+        return _end_process(self.proc)
+
+    def stdout(self):
+        with open(self._stdout_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stderr(self):
+        with open(self._stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def cleanup(self):
+        self.end()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+def shipped_maps():
+    """The three map files of data/ as a dict of name to text."""
+    maps = {}
+    for name in ("map00.txt", "map01.txt", "map02.txt"):
+        with open(os.path.join(config["source"], "data", name)) as f:
+            maps[name] = f.read()
+    return maps
+
+
+def fixture(name):
+    """The text of a fixture map under tests/e2e/maps/."""
+    with open(os.path.join(FIXTURE_DIR, name)) as f:
+        return f.read()
+
+
+def launch(path, x=None, maps=None, prefix=(), env=None):
+    """Starts the program at path in a new temporary directory holding maps.
+
+    x is the XServer to show on, or None to run with no DISPLAY at all.
+    maps maps file names to their text. prefix goes before the program
+    (e.g. a valgrind command line). stdout and stderr go to files.
+    """
+    workdir = tempfile.mkdtemp(prefix="dotwick-e2e-")
+    for name, text in (maps or {}).items():
+        with open(os.path.join(workdir, name), "w") as f:
+            f.write(text)
+    run_env = x.env() if x else {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    run_env.update(env or {})
+    stdout_path = os.path.join(workdir, "stdout.txt")
+    stderr_path = os.path.join(workdir, "stderr.txt")
+    with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:
+        proc = subprocess.Popen(list(prefix) + [os.path.abspath(path)], cwd=workdir, env=run_env,
+                                stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                preexec_fn=_die_with_parent)
+    _live.append(proc)
+    return Program(proc, workdir, stdout_path, stderr_path)
+
+
+def wait_for(test, timeout=10, step=0.02, what="condition"):
+    """Polls test() until it gives a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = test()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError("timed out waiting for " + what)
+        time.sleep(step)
+
+
+# ---------------------------------------------------------------- windows
+
+class Window:
+    def __init__(self, wid, x, y, width, height, name):
+        self.id = wid
+        self.x = x  # top-left on the root window
+        self.y = y
+        self.width = width
+        self.height = height
+        self.name = name
+
+    def __repr__(self):
+        return "Window(%s %r %dx%d+%d+%d)" % (self.id, self.name, self.width, self.height,
+                                              self.x, self.y)
+
+
+_TREE_LINE = re.compile(
+    r'^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)):.*?\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$')
+
+
+def windows(x):
+    """Every viewable top-level window of the server."""
+    found = []
+    for line in x.run("xwininfo", "-root", "-children").decode(errors="replace").splitlines():
+        m = _TREE_LINE.match(line)
+        if not m:
+            continue
+        wid = m.group(1)
+        info = x.run("xwininfo", "-id", wid).decode(errors="replace")
+        if "IsViewable" not in info:
+            continue
+        found.append(Window(wid, int(m.group(5)), int(m.group(6)), int(m.group(3)),
+                            int(m.group(4)), m.group(2)))
+    return found
+
+
+def find_window(x, width=None, height=None, name=None, timeout=10):
+    """Waits for a viewable top-level window of that size and/or name."""
+    def look():
+        for w in windows(x):
+            if width is not None and w.width != width:
+                continue
+            if height is not None and w.height != height:
+                continue
+            if name is not None and w.name != name:
+                continue
+            return w
+        return None
+    return wait_for(look, timeout, step=0.05, what="a %sx%s window" % (width, height))
+
+
+# ---------------------------------------------------------------- input
+
+def pointer_over(x, window):
+    """Puts the pointer in the middle of the window; with no window manager
+    the keyboard focus follows it."""
+    x.run("xdotool", "mousemove", str(window.x + window.width // 2),
+          str(window.y + window.height // 2))
+
+
+def key_down(x, *names):
+    x.run("xdotool", "keydown", *names)
+
+
+def key_up(x, *names):
+    x.run("xdotool", "keyup", *names)
+
+
+def press(x, name, hold=0.2):
+    """Holds a key for hold seconds (at least 0.15, so a poll sees it)."""
+    key_down(x, name)
+    try:
+        time.sleep(max(hold, 0.15))
+    finally:
+        key_up(x, name)
+
+
+class held:
+    """with held(x, "Left"): ... keeps the key down for the block."""
+
+    def __init__(self, x, *names):
+        self.x = x
+        self.names = names
+
+    def __enter__(self):
+        key_down(self.x, *self.names)
+        return self
+
+    def __exit__(self, *exc):
+        key_up(self.x, *self.names)
+        return False
+
+
+# ---------------------------------------------------------------- pictures
+
+class Picture:
+    """width x height pixels, 3 bytes (R, G, B) each, rows top to bottom."""
+
+    def __init__(self, width, height, rgb):
+        assert len(rgb) == width * height * 3
+        self.width = width
+        self.height = height
+        self.rgb = bytes(rgb)
+
+    def pixel(self, px, py):
+        i = (py * self.width + px) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, left, top, width, height):
+        rows = []
+        for row in range(top, top + height):
+            start = (row * self.width + left) * 3
+            rows.append(self.rgb[start:start + width * 3])
+        return Picture(width, height, b"".join(rows))
+
+    def colours(self):
+        """The set of distinct colours."""
+        return {self.rgb[i:i + 3] for i in range(0, len(self.rgb), 3)}
+
+    def count(self, colour, left=0, top=0, width=None, height=None):
+        """How many pixels of the area have that colour."""
+        width = self.width - left if width is None else width
+        height = self.height - top if height is None else height
+        want = bytes(colour)
+        n = 0
+        for row in range(top, top + height):
+            start = (row * self.width + left) * 3
+            line = self.rgb[start:start + width * 3]
+            n += sum(1 for i in range(0, len(line), 3) if line[i:i + 3] == want)
+        return n
+
+    def __eq__(self, other):
+        return (isinstance(other, Picture) and self.width == other.width
+                and self.height == other.height and self.rgb == other.rgb)
+
+    def __hash__(self):
+        return hash((self.width, self.height, self.rgb))
+
+
+def _mask_shift_bits(mask):
+    shift = 0
+    while mask and not mask & 1:
+        mask >>= 1
+        shift += 1
+    bits = 0
+    while mask & 1:
+        mask >>= 1
+        bits += 1
+    return shift, bits
+
+
+def decode_xwd(data):
+    """A ZPixmap xwd dump (TrueColor/DirectColor, 16, 24 or 32 bits a pixel)
+    as a Picture."""
+    fields = struct.unpack(">25I", data[:100])
+    (header_size, version, pixmap_format, _depth, width, height, _xoff, byte_order,
+     _unit, _bit_order, _pad, bpp, bytes_per_line, _visual, red_mask, green_mask,
+     blue_mask, _bits_rgb, _entries, ncolors) = fields[:20]
+    if version != 7:
+        raise ValueError("xwd file version %d" % version)
+    if pixmap_format != 2:
+        raise ValueError("xwd pixmap format %d, not ZPixmap" % pixmap_format)
+    if bpp not in (16, 24, 32):
+        raise ValueError("xwd with %d bits per pixel" % bpp)
+    offset = header_size + ncolors * 12
+    pixels = data[offset:offset + bytes_per_line * height]
+    if len(pixels) < bytes_per_line * height:
+        raise ValueError("xwd pixel data cut short")
+    step = bpp // 8
+    masks = (red_mask, green_mask, blue_mask)
+
+    # The usual case, 8 bits a channel on byte boundaries: slice whole planes.
+    if bpp in (24, 32) and all(_mask_shift_bits(m)[1] == 8 and _mask_shift_bits(m)[0] % 8 == 0
+                               for m in masks):
+        out = bytearray(width * height * 3)
+        for channel, mask in enumerate(masks):
+            byte = _mask_shift_bits(mask)[0] // 8  # byte within the pixel value
+            index = byte if byte_order == 0 else step - 1 - byte
+            plane = bytearray()
+            for row in range(height):
+                start = row * bytes_per_line
+                plane += pixels[start + index:start + width * step:step]
+            out[channel::3] = plane
+        return Picture(width, height, out)
+
+    order = "little" if byte_order == 0 else "big"
+    spec = [_mask_shift_bits(m) + (m,) for m in masks]
+    out = bytearray()
+    for row in range(height):
+        start = row * bytes_per_line
+        for col in range(width):
+            value = int.from_bytes(pixels[start + col * step:start + col * step + step], order)
+            for shift, bits, mask in spec:
+                level = (value & mask) >> shift
+                out.append(level * 255 // ((1 << bits) - 1) if bits else 0)
+    return Picture(width, height, out)
+
+
+def capture(x, window=None):
+    """The screen as shown, pixel for pixel: the whole root window, or the
+    part that a window covers."""
+    root = decode_xwd(x.run("xwd", "-silent", "-root"))
+    if window is None:
+        return root
+    return root.crop(window.x, window.y, window.width, window.height)
+
+
+def write_png(path, picture):
+    """Writes an 8-bit RGB PNG."""
+    raw = bytearray()
+    stride = picture.width * 3
+    for row in range(picture.height):
+        raw.append(0)
+        raw += picture.rgb[row * stride:(row + 1) * stride]
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    header = struct.pack(">IIBBBBB", picture.width, picture.height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def _paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def read_png(path):
+    """Reads an 8-bit, non-interlaced RGB, RGBA, grey or grey-alpha PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + " is not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    width, height, depth, colour_type, _comp, _filter, interlace = header
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}.get(colour_type)
+    if depth != 8 or channels is None or interlace:
+        raise ValueError("%s: unsupported PNG (depth %d, type %d, interlace %d)"
+                         % (path, depth, colour_type, interlace))
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    prev = bytearray(stride)
+    out = bytearray()
+    pos = 0
+    for _ in range(height):
+        kind = raw[pos]
+        line = bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                line[i] = (line[i] + _paeth(a, b, c)) & 0xFF
+        for i in range(0, stride, channels):
+            if channels < 3:
+                out += bytes((line[i],)) * 3
+            else:
+                out += line[i:i + 3]
+        prev = line
+    return Picture(width, height, out)
+
+
+def diff_picture(actual, expected):
+    """Differing pixels in red, the rest of the actual picture dimmed."""
+    out = bytearray()
+    for i in range(0, len(actual.rgb), 3):
+        a = actual.rgb[i:i + 3]
+        if a == expected.rgb[i:i + 3]:
+            out += bytes(v // 3 for v in a)
+        else:
+            out += b"\xff\x00\x00"
+    return Picture(actual.width, actual.height, out)
+
+
+def mismatch(actual, expected):
+    """None when the pictures are equal, else a short account of the difference."""
+    if (actual.width, actual.height) != (expected.width, expected.height):
+        return "size %dx%d, expected %dx%d" % (actual.width, actual.height,
+                                               expected.width, expected.height)
+    if actual.rgb == expected.rgb:
+        return None
+    wrong = [i // 3 for i in range(0, len(actual.rgb), 3)
+             if actual.rgb[i:i + 3] != expected.rgb[i:i + 3]]
+    first = wrong[0]
+    fx, fy = first % actual.width, first // actual.width
+    return "%d pixels differ; first at (%d, %d): %s, expected %s" % (
+        len(wrong), fx, fy, actual.pixel(fx, fy), expected.pixel(fx, fy))
+
+
+def save_failure(name, actual, expected=None):
+    """Writes name.actual.png (and name.diff.png) to the output directory."""
+    os.makedirs(config["out"], exist_ok=True)
+    actual_path = os.path.join(config["out"], name + ".actual.png")
+    write_png(actual_path, actual)
+    if expected is not None and (actual.width, actual.height) == (expected.width, expected.height):
+        write_png(os.path.join(config["out"], name + ".diff.png"), diff_picture(actual, expected))
+    return actual_path
+
+
+def check_golden(test, actual, name):
+    """Compares a capture with golden/name.png pixel for pixel; with regen
+    set, writes the golden picture instead."""
+    path = os.path.join(GOLDEN_DIR, name + ".png")
+    if config["regen"]:
+        os.makedirs(GOLDEN_DIR, exist_ok=True)
+        write_png(path, actual)
+        return
+    if not os.path.exists(path):
+        saved = save_failure(name, actual)
+        test.fail("no golden picture %s (actual written to %s)" % (path, saved))
+    expected = read_png(path)
+    problem = mismatch(actual, expected)
+    if problem:
+        saved = save_failure(name, actual, expected)
+        test.fail("%s differs from its golden picture: %s (see %s)" % (name, problem, saved))
+
+
+def check_pixels(test, picture, expected, name="pixels"):
+    """expected maps (x, y) to (r, g, b); fails listing every wrong pixel."""
+    wrong = ["(%d, %d): %s, expected %s" % (px, py, picture.pixel(px, py), tuple(rgb))
+             for (px, py), rgb in sorted(expected.items())
+             if picture.pixel(px, py) != tuple(rgb)]
+    if wrong:
+        saved = save_failure(name, picture)
+        test.fail("%d wrong pixels (picture in %s):\n  %s" % (len(wrong), saved, "\n  ".join(wrong)))
+
+
+def wait_stable(x, window, test=lambda shot: True, timeout=10, gap=0.06):
+    """Waits for a capture that passes test and equals the next capture
+    taken gap seconds later; returns it. In play the player's mouth changes
+    every frame, so a picture that holds still is a pause of the game."""
+    deadline = time.monotonic() + timeout
+    before = None
+    while True:
+        shot = capture(x, window)
+        if before is not None and shot == before and test(shot):
+            return shot
+        before = shot if test(shot) else None
+        if time.monotonic() > deadline:
+            raise TimeoutError("the window did not settle on the expected picture")
+        time.sleep(gap)
+
+
+# ---------------------------------------------------------------- test cases
+
+class XCase(unittest.TestCase):
+    """A test case with its own X server, stopped after the test however it ends."""
+
+    screen = (800, 600)
+
+    def setUp(self):
+        self.x = start_x(*self.screen)
+        self.addCleanup(self.x.stop)
+
+    def launch(self, path, maps=None, with_display=True, **kw):
+        prog = launch(path, self.x if with_display else None, maps=maps, **kw)
+        self.addCleanup(prog.cleanup)
+        return prog
+
+    def program(self, which):
+        path = config[which]
+        if not path or not os.path.exists(path):
+            self.fail("no %s program at %r" % (which, path))
+        return path

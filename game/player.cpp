@@ -1,0 +1,128 @@
+// The player: keys turned into turns and game effects, steps, wrap and eating.
+#include "game/player.h"
+
+#include "game/game.h"
+#include "game/maze.h"
+#include "gfx/gfx.h"
+
+namespace {
+
+constexpr std::int32_t PLAYER_STEP = 5;
+constexpr std::int32_t DOT_POINTS = 10;
+constexpr std::int32_t CLEAR_POINTS = 1000;
+constexpr std::int32_t PELLET_POINTS = 50;
+constexpr std::int32_t PELLET_IN_FRIGHT_POINTS = 250;
+constexpr int CLEAR_PAUSE_MS = 500;
+
+// True when the cell holding pixel (x, y) may be entered.
+bool open_at(Game *game, std::int32_t x, std::int32_t y)
+{
+    return cell_open(*map_cell(game, x, y));
+}
+
+// Turns the player to dir when the way is open; otherwise it keeps going.
+void turn_if_open(Player *player, std::int32_t exits, std::int32_t dir)
+{
+    if (exits & dir)
+        player->dir = dir;
+}
+
+// Brings a coordinate back into 0 .. extent; the extent itself stays.
+std::int32_t wrap(std::int32_t v, std::int32_t extent)
+{
+    while (v < 0)
+        v += extent;
+    while (v > extent)
+        v -= extent;
+    return v;
+}
+
+// The last dot clears the maze: a bonus, the next level, a short pause.
+void clear_maze(Game *game)
+{
+    game->score += CLEAR_POINTS;
+    game->level += 1;
+    game->level_done = 1;
+    gfx_delay(CLEAR_PAUSE_MS);
+}
+
+// A power pellet: points, the full fright time, hunting ghosts frightened.
+void eat_pellet(Game *game)
+{
+    game->score += game->fright_timer > 0 ? PELLET_IN_FRIGHT_POINTS : PELLET_POINTS;
+    game->fright_timer = game->fright_frames;
+    for (Ghost &ghost : game->ghosts)
+        if (ghost.state == GHOST_HUNTING)
+            ghost.state = GHOST_FRIGHTENED;
+}
+
+}  // namespace
+
+std::int32_t player_exits(Game *game, Player *player)
+{
+    const std::int32_t x = player->x;
+    const std::int32_t y = player->y;
+    std::int32_t exits = DIR_NONE;
+    if (y % CELL_SIZE == 0) {
+        if (open_at(game, x - 1, y + 10))
+            exits |= DIR_LEFT;
+        if (open_at(game, x + 21, y + 10))
+            exits |= DIR_RIGHT;
+    }
+    if (x % CELL_SIZE == 0) {
+        if (open_at(game, x + 10, y - 1))
+            exits |= DIR_UP;
+        if (open_at(game, x + 10, y + 21))
+            exits |= DIR_DOWN;
+    }
+    return exits;
+}
+
+void handle_input(Game *game)
+{
+    Player *player = &game->player;
+    const std::int32_t exits = player_exits(game, player);
+    switch (read_action()) {
+    case ACTION_LEFT: turn_if_open(player, exits, DIR_LEFT); break;
+    case ACTION_RIGHT: turn_if_open(player, exits, DIR_RIGHT); break;
+    case ACTION_UP: turn_if_open(player, exits, DIR_UP); break;
+    case ACTION_DOWN: turn_if_open(player, exits, DIR_DOWN); break;
+    case ACTION_QUIT: quit = 1; break;
+    case ACTION_END_GAME: game->game_over = 1; break;
+    case ACTION_NEXT_LEVEL:
+        game->level += 1;
+        game->level_done = 1;
+        break;
+    case ACTION_EXTRA_LIFE: game->lives += 1; break;
+    default: break;
+    }
+}
+
+void move_player(Game *game, Player *player)
+{
+    player->dir &= player_exits(game, player);
+    switch (player->dir) {
+    case DIR_LEFT: player->x -= PLAYER_STEP; break;
+    case DIR_RIGHT: player->x += PLAYER_STEP; break;
+    case DIR_UP: player->y -= PLAYER_STEP; break;
+    case DIR_DOWN: player->y += PLAYER_STEP; break;
+    default: break;
+    }
+    player->y = wrap(player->y, game->rows * CELL_SIZE);
+    player->x = wrap(player->x, game->cols * CELL_SIZE);
+    player_eat(game, player);
+}
+
+void player_eat(Game *game, Player *player)
+{
+    unsigned char *cell = map_cell(game, player->x + 10, player->y + 10);
+    if (*cell == CELL_DOT) {
+        game->score += DOT_POINTS;
+        *cell = CELL_EMPTY;
+        if (count_dots(game) == 0)
+            clear_maze(game);
+    } else if (*cell == CELL_PELLET) {
+        *cell = CELL_EMPTY;
+        eat_pellet(game);
+    }
+}

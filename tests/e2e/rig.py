@@ -259,9 +259,10 @@ _TREE_LINE = re.compile(
 
 
 def windows(x):
-    """Every viewable top-level window of the server."""
+    """Every viewable window of the server, nested ones too, outermost first."""
     found = []
-    for line in x.run("xwininfo", "-root", "-children").decode(errors="replace").splitlines():
+    tree = x.run("xwininfo", "-root", "-tree").decode(errors="replace")
+    for line in tree.splitlines():
         m = _TREE_LINE.match(line)
         if not m:
             continue
@@ -275,7 +276,8 @@ def windows(x):
 
 
 def find_window(x, width=None, height=None, name=None, timeout=10):
-    """Waits for a viewable top-level window of that size and/or name."""
+    """Waits for a viewable window of that size and/or name (the outermost
+    one when several match)."""
     def look():
         for w in windows(x):
             if width is not None and w.width != width:
@@ -559,13 +561,18 @@ def save_failure(name, actual, expected=None):
     return actual_path
 
 
+_regenerated = set()
+
+
 def check_golden(test, actual, name):
     """Compares a capture with golden/name.png pixel for pixel; with regen
     set, writes the golden picture instead."""
     path = os.path.join(GOLDEN_DIR, name + ".png")
-    if config["regen"]:
+    if config["regen"] and name not in _regenerated:
+        # Written once a run; later captures of the same name compare with it.
         os.makedirs(GOLDEN_DIR, exist_ok=True)
         write_png(path, actual)
+        _regenerated.add(name)
         return
     if not os.path.exists(path):
         saved = save_failure(name, actual)
@@ -603,12 +610,33 @@ def wait_stable(x, window, test=lambda shot: True, timeout=10, gap=0.06):
         time.sleep(gap)
 
 
+def hold_until(x, window, name, test, timeout=15):
+    """Holds a key until a capture of the window passes test; returns it."""
+    with held(x, name):
+        return wait_for(lambda: (lambda shot: shot if test(shot) else None)(capture(x, window)),
+                        timeout, step=0.02, what="the picture after holding " + name)
+
+
+def shows_maze(shot):
+    """True when the game window shows anything between its pixel rows 40
+    and 180, where the attract screen draws nothing: a level is on."""
+    band = shot.crop(0, 40, shot.width, 141).rgb
+    return band.count(0) != len(band)
+
+
 # ---------------------------------------------------------------- test cases
 
-class XCase(unittest.TestCase):
-    """A test case with its own X server, stopped after the test however it ends."""
+# Size of each program's display, and where its game window lies on it.
+DISPLAY_SIZE = {"dotwick": (600, 400), "dotwick_con": (640, 480)}
+GAME_ORIGIN = {"dotwick": (0, 0), "dotwick_con": (10, 20)}
+GAME_SIZE = (600, 400)
 
-    screen = (800, 600)
+
+class XCase(unittest.TestCase):
+    """A test case with its own X server, stopped after the test however it
+    ends; the server's screen is the console program's 640 x 480."""
+
+    screen = (640, 480)
 
     def setUp(self):
         self.x = start_x(*self.screen)
@@ -624,3 +652,21 @@ class XCase(unittest.TestCase):
         if not path or not os.path.exists(path):
             self.fail("no %s program at %r" % (which, path))
         return path
+
+    def start(self, which, maps, prefix=(), timeout=10):
+        """Starts "dotwick" or "dotwick_con" on the maps, waits for its
+        display and puts the pointer over it. Returns the program, the
+        display's window and the game window's area on the screen."""
+        prog = self.launch(self.program(which), maps, prefix=prefix)
+        display = find_window(self.x, *DISPLAY_SIZE[which], timeout=timeout)
+        pointer_over(self.x, display)
+        ox, oy = GAME_ORIGIN[which]
+        game = Window(display.id, display.x + ox, display.y + oy, GAME_SIZE[0], GAME_SIZE[1],
+                      display.name)
+        return prog, display, game
+
+    def level_start(self, game, key="Left", timeout=15):
+        """Ends the attract screen by holding key until a maze shows, then
+        returns the level-start picture (maze and status row, no actors)."""
+        hold_until(self.x, game, key, shows_maze, timeout)
+        return wait_stable(self.x, game, shows_maze, timeout=timeout)

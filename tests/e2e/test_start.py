@@ -1,0 +1,136 @@
+"""Start-up of both programs: banner lines, the console display, the
+windowed display's size, and the fatal end with no X display."""
+
+import re
+import unittest
+
+import rig
+from rig import check_pixels, windows
+
+TEAL = (0, 128, 128)
+GREY = (128, 128, 128)
+BLUE = (0, 0, 255)
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+
+BANNER = "Dotwick... Gulpo for Zorbs!"
+
+
+def level_maps():
+    text = rig.fixture("level.txt")
+    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+
+
+def white_box(picture, left, top, width, height):
+    """(min x, min y, max x, max y) of the white pixels in an area, or None."""
+    xs, ys = [], []
+    for py in range(top, top + height):
+        for px in range(left, left + width):
+            if picture.pixel(px, py) == WHITE:
+                xs.append(px)
+                ys.append(py)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+class Banner(rig.XCase):
+    def run_to_quit(self, which):
+        """A whole run: Escape held from the attract screen on ends the
+        attract screen, and the game's first frame reads it as quit."""
+        prog, display, _ = self.start(which, level_maps())
+        with rig.held(self.x, "Escape"):
+            status = prog.wait(20)
+        return status, prog.stdout().splitlines(), prog.stderr()
+
+    def test_banner_lines_in_order(self):
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                status, lines, err = self.run_to_quit(which)
+                self.assertEqual(status, 0)
+                self.assertEqual(err, "")
+                self.assertGreaterEqual(len(lines), 6, lines)
+                self.assertEqual(lines[0], BANNER)
+                self.assertEqual(lines[1], "Multi-Platform GFX Header")
+                self.assertNotEqual(lines[2].strip(), "", "the notice line is empty")
+                self.assertRegex(lines[3], r"^Using Allegro 4\.\d+\.\d+, \S.*$")
+                self.assertRegex(lines[4], r"^Allegro created by the Allegro developers, see \S+$")
+                self.assertEqual(lines[-1], "Closing GFX...done")
+
+
+class ConsoleDisplay(rig.XCase):
+    def setUp(self):
+        super().setUp()
+        self.prog, self.display, _ = self.start("dotwick_con", level_maps())
+        # The opening picture of the attract screen stays for a second and
+        # leaves most of the game window black.
+        self.shot = rig.wait_stable(self.x, self.display, lambda s: s.pixel(10, 20) == BLACK)
+
+    def test_display_is_640_by_480_at_origin(self):
+        self.assertEqual((self.display.x, self.display.y, self.display.width, self.display.height),
+                         (0, 0, 640, 480))
+
+    def test_background_frame_title_bar_and_window(self):
+        check_pixels(self, self.shot, {
+            # teal background, outside the frame
+            (0, 0): TEAL, (639, 0): TEAL, (0, 479): TEAL, (639, 479): TEAL,
+            (8, 9): TEAL, (9, 8): TEAL, (611, 420): TEAL, (610, 421): TEAL, (300, 440): TEAL,
+            # grey frame: its corners and the middle of each side
+            (9, 9): GREY, (610, 9): GREY, (9, 420): GREY, (610, 420): GREY,
+            (300, 9): GREY, (9, 200): GREY, (610, 200): GREY, (300, 420): GREY,
+            # blue title bar, 10 rows above the window
+            (10, 10): BLUE, (609, 10): BLUE, (10, 19): BLUE, (609, 19): BLUE, (100, 15): BLUE,
+            # the game window's black corners
+            (10, 20): BLACK, (609, 20): BLACK, (10, 419): BLACK, (609, 419): BLACK,
+        }, "console_display")
+
+    def test_title_bar_holds_only_blue_and_a_white_centred_title(self):
+        bar = self.shot.crop(10, 10, 600, 10)
+        self.assertEqual(bar.colours(), {bytes(BLUE), bytes(WHITE)})
+        left, top, right, bottom = white_box(self.shot, 10, 10, 600, 10)
+        # text top at y 11, eight rows of the built-in font, centred on x 310
+        self.assertGreaterEqual(top, 11)
+        self.assertLessEqual(bottom, 18)
+        self.assertLessEqual(abs((left + right + 1) / 2 - 310), 4, (left, right))
+        # 27 characters of 8 pixels
+        self.assertGreater(right - left, 27 * 8 - 16)
+
+    def test_frame_is_a_one_pixel_outline(self):
+        self.assertEqual(self.shot.count(GREY), 2 * 602 + 2 * 410)
+
+    def test_workspace_line_below_the_window(self):
+        below = self.shot.crop(0, 421, 640, 59)
+        self.assertEqual(below.colours(), {bytes(TEAL), bytes(WHITE)})
+        left, top, right, bottom = white_box(self.shot, 0, 421, 640, 59)
+        self.assertGreaterEqual(top, 466)
+        self.assertLessEqual(bottom, 473)
+        self.assertLessEqual(abs((left + right + 1) / 2 - 320), 4, (left, right))
+        # "GFX workspace using " is 20 characters before the library's id
+        self.assertGreater(right - left, 20 * 8)
+
+
+class WindowedDisplay(rig.XCase):
+    def test_window_is_600_by_400_and_all_game(self):
+        prog, display, game = self.start("dotwick", level_maps())
+        outermost = windows(self.x)[0]
+        self.assertEqual((outermost.width, outermost.height), (600, 400))
+        self.assertEqual(outermost.name, "dotwick")
+        shot = rig.wait_stable(self.x, display, lambda s: s.pixel(0, 0) == BLACK)
+        self.assertLessEqual(shot.colours(), {bytes(BLACK), bytes(WHITE)},
+                             "the game window covers the whole display")
+
+
+class NoDisplay(rig.XCase):
+    def test_fatal_without_display(self):
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog = self.launch(self.program(which), level_maps(), with_display=False)
+                self.assertEqual(prog.wait(20), 1)
+                lines = prog.stdout().splitlines()
+                self.assertEqual(len(lines), 5, lines)
+                self.assertEqual(lines[:2], [BANNER, "Multi-Platform GFX Header"])
+                self.assertNotEqual(lines[2].strip(), "")
+                self.assertEqual(lines[3:], ["", "Error - allegro:allegro_init"])
+                self.assertEqual(prog.stderr(), "allegro:allegro_init\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

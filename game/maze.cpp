@@ -34,11 +34,32 @@ bool read_cell(std::FILE *file, int *c)
     return false;
 }
 
+// False when the opened name cannot be read at all, as with a directory.
+bool readable(std::FILE *file)
+{
+    const int first = std::fgetc(file);
+    if (first == EOF)
+        return !std::ferror(file);
+    std::ungetc(first, file);
+    return true;
+}
+
+// x folded into 0 .. extent - 1, as repeated adding or taking of the extent would.
+std::int32_t wrap(std::int32_t x, std::int32_t extent)
+{
+    x %= extent;
+    return x < 0 ? x + extent : x;
+}
+
 }  // namespace
 
 void load_map(Game *game, const char *path)
 {
     std::FILE *file = std::fopen(path, "r");
+    if (file && !readable(file)) {
+        std::fclose(file);
+        file = nullptr;
+    }
     if (!file) {
         std::fprintf(stderr, "Error with file %s\n", path);
         return;
@@ -64,13 +85,9 @@ void load_map(Game *game, const char *path)
 
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y)
 {
-    const std::int32_t width = game->cols * CELL_SIZE;
-    const std::int32_t height = game->rows * CELL_SIZE;
-    while (y < 0)
-        y += height;
-    while (x < 0)
-        x += width;
-    return &game->maze[(y % height) / CELL_SIZE][(x % width) / CELL_SIZE];
+    const std::int32_t row = wrap(y, game->rows * CELL_SIZE) / CELL_SIZE;
+    const std::int32_t col = wrap(x, game->cols * CELL_SIZE) / CELL_SIZE;
+    return &game->maze[row][col];
 }
 
 std::int32_t count_dots(Game *game)

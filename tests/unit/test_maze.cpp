@@ -1,0 +1,283 @@
+// The maze: the map reader, the wrapping cell lookup and the dot count.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/game.h"
+#include "game/maze.h"
+#include "tests/fake_gfx.h"
+
+namespace {
+
+// Every map character in 20 lines of 30, and no start marker.
+const char *const PLAIN_MAP[20] = {
+    "##############################", "#............##............#.#",
+    "#@####.#####.##.#####.####@#.#", "#.####.#####.##.#####.####.#.#",
+    "#..........................#.#", "#.####.##.########.##.####.#.#",
+    "#......##....##....##......#.#", "######.#####.##.#####.#######.",
+    "######.##..........##.#######.", "######.##.######=##.#######.#.",
+    "..........#========#..........", "######.##.###==###.##.#######.",
+    "######.##..........##.#######.", "######.##.########.##.#######.",
+    "#............##............#.#", "#.####.#####.##.#####.####.#.#",
+    "#@..##................##..@#.#", "###.##.##.########.##.##.###.#",
+    "#......##....##....##......#.#", "##############################",
+};
+
+// The code each map character stands for.
+int code_of(char c)
+{
+    switch (c) {
+    case '#': return CELL_WALL;
+    case '.': return CELL_DOT;
+    case '@': return CELL_PELLET;
+    case '=': return CELL_GATE;
+    default: return CELL_EMPTY;
+    }
+}
+
+// The rows of PLAIN_MAP, each ended by eol.
+std::string plain_text(const char *eol)
+{
+    std::string text;
+    for (const char *row : PLAIN_MAP)
+        text += std::string(row) + eol;
+    return text;
+}
+
+// PLAIN_MAP with one character replaced.
+std::string with_cell(std::string text, int col, int row, char c)
+{
+    text[static_cast<std::size_t>(row) * 31 + col] = c;
+    return text;
+}
+
+// Fresh 30 x 20 game in a temporary directory of its own, maze and start
+// filled with values that a load never stores.
+class Maze : public testing::Test {
+protected:
+    static constexpr unsigned char UNTOUCHED = 7;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/dotwick-maze-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fake::reset();
+        game_ = new_game(30, 20);
+        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        game_->player.start_x = 15;
+        game_->player.start_y = 12;
+    }
+    void TearDown() override
+    {
+        delete_game(game_);
+        std::system(("rm -rf " + dir_).c_str());
+    }
+    std::string write(const char *name, const std::string &text)
+    {
+        const std::string path = dir_ + "/" + name;
+        std::FILE *f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        return path;
+    }
+    // Loads the file and returns what the reader wrote to stderr.
+    std::string load(const std::string &path)
+    {
+        testing::internal::CaptureStderr();
+        load_map(game_, path.c_str());
+        return testing::internal::GetCapturedStderr();
+    }
+    void expect_plain_maze()
+    {
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 30; ++c)
+                ASSERT_EQ(game_->maze[r][c], code_of(PLAIN_MAP[r][c])) << c << "," << r;
+    }
+    void expect_untouched_maze()
+    {
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 30; ++c)
+                ASSERT_EQ(game_->maze[r][c], UNTOUCHED) << c << "," << r;
+    }
+
+    Game *game_ = nullptr;
+    std::string dir_;
+};
+
+TEST_F(Maze, EveryLayoutOfTheSameCellsLoadsTheSame)
+{
+    std::string one_line;
+    for (const char *row : PLAIN_MAP)
+        one_line += row;
+    std::string spaced;
+    for (char c : one_line)
+        spaced += std::string(1, c) + " \t";
+    std::string stray = "Level 1: by hand\xff\x80\n";
+    for (char c : one_line)
+        stray += std::string(1, c) + (c == '#' ? "x9?\xe9" : "");
+    const struct {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"line feeds", plain_text("\n")},
+        {"carriage returns and line feeds", plain_text("\r\n")},
+        {"one line of 600", one_line},
+        {"spaces and tabs between cells", spaced},
+        {"letters, digits, punctuation and high bytes", stray},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        EXPECT_EQ(load(write("map.txt", c.text)), "");
+        expect_plain_maze();
+        EXPECT_EQ(game_->player.start_x, 15);
+        EXPECT_EQ(game_->player.start_y, 12);
+    }
+}
+
+TEST_F(Maze, MarkerInSixthLineFourthCharacterStartsAt60By100)
+{
+    load(write("map.txt", with_cell(plain_text("\n"), 3, 5, '<')));
+    EXPECT_EQ(game_->maze[5][3], CELL_EMPTY);
+    EXPECT_EQ(game_->player.start_x, 60);
+    EXPECT_EQ(game_->player.start_y, 100);
+}
+
+TEST_F(Maze, LastOfSeveralMarkersGivesTheStartAndAllAreEmpty)
+{
+    std::string text = with_cell(plain_text("\n"), 4, 2, '<');
+    text = with_cell(text, 9, 7, '>');
+    load(write("map.txt", text));
+    EXPECT_EQ(game_->maze[2][4], CELL_EMPTY);
+    EXPECT_EQ(game_->maze[7][9], CELL_EMPTY);
+    EXPECT_EQ(game_->player.start_x, 180);
+    EXPECT_EQ(game_->player.start_y, 140);
+}
+
+TEST_F(Maze, ReadingStopsAfterTheLastCell)
+{
+    const std::string path = write("map.txt", plain_text("\n") + "<@@@@\n");
+    EXPECT_EQ(load(path), "");
+    expect_plain_maze();
+    EXPECT_EQ(game_->player.start_x, 15);
+    EXPECT_EQ(game_->player.start_y, 12);
+}
+
+TEST_F(Maze, ShortFileFillsWhatItHoldsPutsADotAndSaysWhere)
+{
+    // 100 cells: rows 0 to 2 and the first 10 cells of row 3, a marker among them.
+    std::string text = with_cell(plain_text("\n"), 5, 3, '>').substr(0, 3 * 31 + 10);
+    const std::string path = write("short.txt", text);
+    EXPECT_EQ(load(path), "Unexpected EOF in " + path + "\n");
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 30; ++c) {
+            const int cell = r * 30 + c;
+            int want = UNTOUCHED;
+            if (cell < 100)
+                want = r == 3 && c == 5 ? CELL_EMPTY : code_of(PLAIN_MAP[r][c]);
+            else if (cell == 100)
+                want = CELL_DOT;
+            ASSERT_EQ(game_->maze[r][c], want) << c << "," << r;
+        }
+    EXPECT_EQ(game_->player.start_x, 100);
+    EXPECT_EQ(game_->player.start_y, 60);
+}
+
+TEST_F(Maze, EmptyFilePutsADotInTheFirstCellOnly)
+{
+    const std::string path = write("empty.txt", "no map characters here\n");
+    EXPECT_EQ(load(path), "Unexpected EOF in " + path + "\n");
+    EXPECT_EQ(game_->maze[0][0], CELL_DOT);
+    game_->maze[0][0] = UNTOUCHED;
+    expect_untouched_maze();
+}
+
+TEST_F(Maze, NameThatCannotBeReadChangesNothing)
+{
+    const std::string missing = dir_ + "/map01.txt";
+    const std::string directory = dir_ + "/maps";
+    ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+    for (const std::string &path : {missing, directory}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(load(path), "Error with file " + path + "\n");
+        expect_untouched_maze();
+        EXPECT_EQ(game_->player.start_x, 15);
+        EXPECT_EQ(game_->player.start_y, 12);
+    }
+}
+
+TEST_F(Maze, ClearedMazeStaysClearedWhenTheNextFileIsMissing)
+{
+    fill_map(game_->maze, 30, 20, CELL_EMPTY);
+    load(dir_ + "/map02.txt");
+    EXPECT_EQ(count_dots(game_), 0);
+}
+
+TEST_F(Maze, CellLookupWrapsAtEveryEdge)
+{
+    const struct {
+        std::int32_t x, y, col, row;
+    } cases[] = {
+        {0, 0, 0, 0},          {19, 19, 0, 0},     {20, 20, 1, 1},
+        {-1, -1, 29, 19},      {600, 400, 0, 0},   {619, 0, 0, 0},
+        {620, 0, 1, 0},        {-601, 0, 29, 0},   {0, 400, 0, 0},
+        {0, 410, 0, 0},        {0, -1, 0, 19},     {599, 399, 29, 19},
+        {-600, -400, 0, 0},    {1210, 830, 0, 1},  {INT_MAX, 0, 12, 0},
+        {INT_MIN, INT_MIN, 17, 17},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(map_cell(game_, c.x, c.y), &game_->maze[c.row][c.col])
+            << "(" << c.x << ", " << c.y << ")";
+}
+
+TEST_F(Maze, DotCountIgnoresPelletsWallsAndEmptyCells)
+{
+    fill_map(game_->maze, 30, 20, CELL_PELLET);
+    game_->maze[0][0] = CELL_WALL;
+    game_->maze[19][29] = CELL_EMPTY;
+    EXPECT_EQ(count_dots(game_), 0);
+    game_->maze[3][4] = CELL_DOT;
+    game_->maze[19][0] = CELL_DOT;
+    EXPECT_EQ(count_dots(game_), 2);
+    load(write("map.txt", plain_text("\n")));
+    int dots = 0;
+    for (const char *row : PLAIN_MAP)
+        for (const char *c = row; *c; ++c)
+            dots += *c == '.';
+    EXPECT_EQ(count_dots(game_), dots);
+}
+
+// The reader and the lookup take their sizes from the record.
+TEST(SmallMaze, ReadsAndWrapsByTheRecordsSize)
+{
+    fake::reset();
+    Game *game = new_game(4, 3);
+    char tmpl[] = "/tmp/dotwick-maze-XXXXXX";
+    const int fd = mkstemp(tmpl);
+    ASSERT_GE(fd, 0);
+    const char text[] = "#.@=\n.<..\n####\n";
+    ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+    close(fd);
+    testing::internal::CaptureStderr();
+    load_map(game, tmpl);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::remove(tmpl);
+    EXPECT_EQ(game->maze[0][3], CELL_GATE);
+    EXPECT_EQ(game->player.start_x, 20);
+    EXPECT_EQ(game->player.start_y, 20);
+    EXPECT_EQ(count_dots(game), 4);
+    EXPECT_EQ(map_cell(game, -1, -1), &game->maze[2][3]);
+    EXPECT_EQ(map_cell(game, 80, 60), &game->maze[0][0]);
+    EXPECT_EQ(map_cell(game, 99, 79), &game->maze[0][0]);
+    delete_game(game);
+}
+
+}  // namespace

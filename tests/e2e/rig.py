@@ -626,6 +626,43 @@ def shows_maze(shot):
 
 # ---------------------------------------------------------------- test cases
 
+def settle(x, window, test, area=None, timeout=20, gap=0.03):
+    """Waits for two captures in a row that pass test and agree on area
+    ((left, top, width, height) of the window, or all of it); returns the
+    second. This skips a capture taken while a frame was half sent."""
+    def part(shot):
+        return shot.crop(*area) if area else shot
+    deadline = time.monotonic() + timeout
+    before = None
+    while True:
+        shot = capture(x, window)
+        ok = test(shot)
+        if ok and before is not None and part(shot) == part(before):
+            return shot
+        before = shot if ok else None
+        if time.monotonic() > deadline:
+            raise TimeoutError("the window did not show the expected picture")
+        time.sleep(gap)
+
+
+def cell_area(col, row):
+    """(left, top, width, height) of a maze cell in the game window."""
+    return (col * 20, row * 20, 20, 20)
+
+
+def dot_area(col, row):
+    """Where a cell's dot tile lies."""
+    return (col * 20 + 5, row * 20 + 5, 10, 10)
+
+
+def is_black(shot, area):
+    rgb = shot.crop(*area).rgb
+    return rgb.count(0) == len(rgb)
+
+
+STATUS_ROW = (0, 0, 600, 10)
+
+
 # Size of each program's display, and where its game window lies on it.
 DISPLAY_SIZE = {"dotwick": (600, 400), "dotwick_con": (640, 480)}
 GAME_ORIGIN = {"dotwick": (0, 0), "dotwick_con": (10, 20)}

@@ -1,0 +1,243 @@
+// The ghosts: where they decide, how they choose, how they step and what contact does.
+#include "game/ghost.h"
+
+#include <cstdio>
+
+#include "game/draws.h"
+#include "game/game.h"
+#include "game/maze.h"
+#include "gfx/gfx.h"
+
+namespace {
+
+// The gate rule walks ghosts along columns to this row, then out along it.
+constexpr std::int32_t GATE_ROW_Y = 200;
+constexpr std::int32_t GATE_SPLIT_X = 320;
+
+// Keep tests: the current way is kept when draw % 100 is at most these.
+constexpr int KEEP_IN_CORRIDOR = 89;  // at most two exits
+constexpr int KEEP_AT_JUNCTION = 59;  // three or four exits
+
+// Points for an eaten ghost by the number of eyes now out, 1 to 4.
+constexpr std::int32_t EYES_POINTS[GHOST_COUNT + 1] = {0, 200, 400, 800, 1600};
+
+constexpr std::int32_t TOUCH_REACH = 9;
+constexpr int LIFE_LOST_PAUSE_MS = 1000;
+
+// The direction of each remainder of the random pick.
+constexpr std::int32_t PICK_DIRS[4] = {DIR_LEFT, DIR_UP, DIR_DOWN, DIR_RIGHT};
+
+bool open_at(Game *game, std::int32_t x, std::int32_t y)
+{
+    return cell_open(*map_cell(game, x, y));
+}
+
+bool gate_at(Game *game, std::int32_t x, std::int32_t y)
+{
+    return *map_cell(game, x, y) == CELL_GATE;
+}
+
+std::int32_t wrap(std::int32_t v, std::int32_t extent)
+{
+    while (v < 0)
+        v += extent;
+    while (v > extent)
+        v -= extent;
+    return v;
+}
+
+std::int32_t abs32(std::int32_t v) { return v < 0 ? -v : v; }
+
+// On gate cells the row alone decides: down to the gate row, up to it, then out.
+void follow_gate_rule(Ghost *ghost)
+{
+    if (ghost->y > GATE_ROW_Y)
+        ghost->dir = DIR_UP;
+    else if (ghost->y < GATE_ROW_Y)
+        ghost->dir = DIR_DOWN;
+    else
+        ghost->dir = ghost->x < GATE_SPLIT_X ? DIR_LEFT : DIR_RIGHT;
+}
+
+// Eyes go home: back to hunting on a gate cell, into the house beside one, else homeward.
+void steer_eyes(Game *game, Ghost *ghost)
+{
+    const std::int32_t x = ghost->x;
+    const std::int32_t y = ghost->y;
+    if (gate_at(game, x + 10, y + 10)) {
+        ghost->state = GHOST_HUNTING;
+        return;
+    }
+    if (gate_at(game, x - 10, y + 10))
+        ghost->dir = DIR_LEFT;
+    else if (gate_at(game, x + 30, y + 10))
+        ghost->dir = DIR_RIGHT;
+    else if (gate_at(game, x + 10, y - 10))
+        ghost->dir = DIR_UP;
+    else if (gate_at(game, x + 10, y + 30))
+        ghost->dir = DIR_DOWN;
+    else
+        choose_direction(game, ghost, ghost->home_x, ghost->home_y);
+}
+
+// The directions of exits that lead toward (tx, ty), the edges not wrapped.
+std::int32_t toward(Ghost *ghost, std::int32_t exits, std::int32_t tx, std::int32_t ty)
+{
+    std::int32_t mask = DIR_NONE;
+    if (tx < ghost->x)
+        mask |= DIR_LEFT;
+    if (tx > ghost->x)
+        mask |= DIR_RIGHT;
+    if (ty < ghost->y)
+        mask |= DIR_UP;
+    if (ty > ghost->y)
+        mask |= DIR_DOWN;
+    return mask & exits;
+}
+
+// Draws until a direction of the mask comes up; the mask must not be empty.
+std::int32_t pick_direction(std::int32_t mask)
+{
+    std::int32_t dir = DIR_NONE;
+    while (dir == DIR_NONE) {
+        const std::int32_t d = PICK_DIRS[random_draw() % 4];
+        if (mask & d)
+            dir = d;
+    }
+    return dir;
+}
+
+// A ghost boxed in on every side stops, and the program ends after this frame.
+void no_way_to_go(Ghost *ghost)
+{
+    std::puts("No way to go error");
+    quit = 1;
+    ghost->dir = DIR_NONE;
+}
+
+std::int32_t eyes_out(Game *game)
+{
+    std::int32_t n = 0;
+    for (const Ghost &g : game->ghosts)
+        n += g.state == GHOST_EYES;
+    return n;
+}
+
+// Touching a hunting ghost: a life gone, everyone home, a pause.
+void lose_life(Game *game)
+{
+    game->lives -= 1;
+    reset_actors(game);
+    if (game->lives <= 0)
+        game->game_over = 1;
+    gfx_delay(LIFE_LOST_PAUSE_MS);
+}
+
+}  // namespace
+
+void move_ghost(Game *game, Ghost *ghost)
+{
+    steer_ghost(game, ghost);
+    switch (ghost->dir) {
+    case DIR_LEFT: ghost->x -= ghost->speed; break;
+    case DIR_RIGHT: ghost->x += ghost->speed; break;
+    case DIR_UP: ghost->y -= ghost->speed; break;
+    case DIR_DOWN: ghost->y += ghost->speed; break;
+    default: break;
+    }
+    ghost->y = wrap(ghost->y, game->rows * CELL_SIZE);
+    ghost->x = wrap(ghost->x, game->cols * CELL_SIZE);
+    check_collision(game, ghost, &game->player);
+}
+
+void steer_ghost(Game *game, Ghost *ghost)
+{
+    const bool on_grid = ghost->x % CELL_SIZE == 0 && ghost->y % CELL_SIZE == 0;
+    if (ghost->dir != DIR_NONE && !on_grid)
+        return;
+    if (ghost->state == GHOST_EYES) {
+        steer_eyes(game, ghost);
+        return;
+    }
+    if (gate_at(game, ghost->x + 1, ghost->y + 1) || gate_at(game, ghost->x + 18, ghost->y + 18)) {
+        follow_gate_rule(ghost);
+        return;
+    }
+    const Player &player = game->player;
+    if (ghost->state == GHOST_FRIGHTENED) {
+        if (game->fright_timer > 0) {
+            // Flee toward the point half a playfield away from the player.
+            const std::int32_t tx = (player.x + game->cols * CELL_SIZE / 2) % (game->cols * CELL_SIZE);
+            const std::int32_t ty = (player.y + game->rows * CELL_SIZE / 2) % (game->rows * CELL_SIZE);
+            choose_direction(game, ghost, tx, ty);
+            return;
+        }
+        ghost->state = GHOST_HUNTING;
+    }
+    choose_direction(game, ghost, player.x, player.y);
+}
+
+void choose_direction(Game *game, Ghost *ghost, std::int32_t tx, std::int32_t ty)
+{
+    const std::int32_t exits = ghost_exits(game, ghost);
+    if (ghost->dir & exits) {
+        const int r = random_draw() % 100;
+        const int keep_max = count_bits(exits) <= 2 ? KEEP_IN_CORRIDOR : KEEP_AT_JUNCTION;
+        if (r <= keep_max)
+            return;
+    }
+    std::int32_t mask = toward(ghost, exits, tx, ty);
+    if ((random_draw() & 15) == 0)
+        mask = exits;
+    if (mask == DIR_NONE) {
+        ghost->dir &= exits;
+        if (ghost->dir != DIR_NONE)
+            return;
+        if (exits == DIR_NONE) {
+            no_way_to_go(ghost);
+            return;
+        }
+        mask = exits;
+    }
+    ghost->dir = pick_direction(mask);
+}
+
+std::int32_t ghost_exits(Game *game, Ghost *ghost)
+{
+    const std::int32_t x = ghost->x;
+    const std::int32_t y = ghost->y;
+    std::int32_t exits = DIR_NONE;
+    if (y % CELL_SIZE == 0) {
+        if (open_at(game, x - 1, y + 10))
+            exits |= DIR_LEFT;
+        if (open_at(game, x + 21, y + 10))
+            exits |= DIR_RIGHT;
+    }
+    if (x % CELL_SIZE == 0) {
+        if (open_at(game, x + 10, y - 1))
+            exits |= DIR_UP;
+        if (open_at(game, x + 10, y + 21))
+            exits |= DIR_DOWN;
+    }
+    return exits;
+}
+
+void check_collision(Game *game, Ghost *ghost, Player *player)
+{
+    if (abs32(player->x - ghost->x) > TOUCH_REACH || abs32(player->y - ghost->y) > TOUCH_REACH)
+        return;
+    if (ghost->state == GHOST_FRIGHTENED) {
+        ghost->state = GHOST_EYES;
+        game->score += EYES_POINTS[eyes_out(game)];
+    } else if (ghost->state == GHOST_HUNTING) {
+        lose_life(game);
+    }
+}
+
+std::int32_t count_bits(std::int32_t value)
+{
+    std::int32_t n = 0;
+    for (int bit = 0; bit < 16; ++bit)
+        n += (value >> bit) & 1;
+    return n;
+}

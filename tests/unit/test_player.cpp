@@ -238,25 +238,30 @@ TEST_F(PlayerTest, WrapsAtEachEdgeThroughTheExtentItself)
 TEST_F(PlayerTest, EatsTheDotUnderItsCentre)
 {
     // Right from x 0 the next cell's dot goes at x 10; left from x 20 at x 5.
+    // The same holds down and up column 5.
     const struct {
-        std::int32_t x, dir, empty_col;
+        std::int32_t x, y, dir;
+        int empty_col, empty_row, eaten_col, eaten_row;
         std::int32_t scores[3];
     } cases[] = {
-        {0, DIR_RIGHT, 0, {0, 10, 10}},
-        {20, DIR_LEFT, 1, {0, 0, 10}},
+        {0, 100, DIR_RIGHT, 0, 5, 1, 5, {0, 10, 10}},
+        {20, 100, DIR_LEFT, 1, 5, 0, 5, {0, 0, 10}},
+        {100, 80, DIR_DOWN, 5, 4, 5, 5, {0, 10, 10}},
+        {100, 100, DIR_UP, 5, 5, 5, 4, {0, 0, 10}},
     };
     for (const auto &c : cases) {
         set_maze(CROSS_MAP);
-        game_->maze[5][c.empty_col] = CELL_EMPTY;
+        game_->maze[c.empty_row][c.empty_col] = CELL_EMPTY;
         game_->score = 0;
-        put_player(c.x, 100, c.dir);
+        put_player(c.x, c.y, c.dir);
         for (std::int32_t want : c.scores) {
             move_player(game_, &player());
-            EXPECT_EQ(game_->score, want) << "from x " << c.x << " at x " << player().x;
+            EXPECT_EQ(game_->score, want) << "from " << c.x << "," << c.y << " at "
+                                          << player().x << "," << player().y;
         }
+        EXPECT_EQ(game_->maze[c.eaten_row][c.eaten_col], CELL_EMPTY);
+        EXPECT_EQ(count_dots(game_), 47) << "49 dots, less the start cell and the one eaten";
     }
-    EXPECT_EQ(game_->maze[5][0], CELL_EMPTY);
-    EXPECT_EQ(game_->maze[5][2], CELL_DOT);
     EXPECT_TRUE(fake::delays().empty());
     EXPECT_EQ(game_->level_done, 0);
 }

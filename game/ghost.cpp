@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "game/actor.h"
 #include "game/draws.h"
 #include "game/game.h"
 #include "game/maze.h"
@@ -27,23 +28,9 @@ constexpr int LIFE_LOST_PAUSE_MS = 1000;
 // The direction of each remainder of the random pick.
 constexpr std::int32_t PICK_DIRS[4] = {DIR_LEFT, DIR_UP, DIR_DOWN, DIR_RIGHT};
 
-bool open_at(Game *game, std::int32_t x, std::int32_t y)
-{
-    return cell_open(*map_cell(game, x, y));
-}
-
 bool gate_at(Game *game, std::int32_t x, std::int32_t y)
 {
     return *map_cell(game, x, y) == CELL_GATE;
-}
-
-std::int32_t wrap(std::int32_t v, std::int32_t extent)
-{
-    while (v < 0)
-        v += extent;
-    while (v > extent)
-        v -= extent;
-    return v;
 }
 
 std::int32_t abs32(std::int32_t v) { return v < 0 ? -v : v; }
@@ -138,15 +125,7 @@ void lose_life(Game *game)
 void move_ghost(Game *game, Ghost *ghost)
 {
     steer_ghost(game, ghost);
-    switch (ghost->dir) {
-    case DIR_LEFT: ghost->x -= ghost->speed; break;
-    case DIR_RIGHT: ghost->x += ghost->speed; break;
-    case DIR_UP: ghost->y -= ghost->speed; break;
-    case DIR_DOWN: ghost->y += ghost->speed; break;
-    default: break;
-    }
-    ghost->y = wrap(ghost->y, game->rows * CELL_SIZE);
-    ghost->x = wrap(ghost->x, game->cols * CELL_SIZE);
+    step_actor(game, &ghost->x, &ghost->y, ghost->dir, ghost->speed);
     check_collision(game, ghost, &game->player);
 }
 
@@ -204,22 +183,7 @@ void choose_direction(Game *game, Ghost *ghost, std::int32_t tx, std::int32_t ty
 
 std::int32_t ghost_exits(Game *game, Ghost *ghost)
 {
-    const std::int32_t x = ghost->x;
-    const std::int32_t y = ghost->y;
-    std::int32_t exits = DIR_NONE;
-    if (y % CELL_SIZE == 0) {
-        if (open_at(game, x - 1, y + 10))
-            exits |= DIR_LEFT;
-        if (open_at(game, x + 21, y + 10))
-            exits |= DIR_RIGHT;
-    }
-    if (x % CELL_SIZE == 0) {
-        if (open_at(game, x + 10, y - 1))
-            exits |= DIR_UP;
-        if (open_at(game, x + 10, y + 21))
-            exits |= DIR_DOWN;
-    }
-    return exits;
+    return actor_exits(game, ghost->x, ghost->y);
 }
 
 void check_collision(Game *game, Ghost *ghost, Player *player)

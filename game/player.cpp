@@ -1,6 +1,7 @@
 // The player: keys turned into turns and game effects, steps, wrap and eating.
 #include "game/player.h"
 
+#include "game/actor.h"
 #include "game/game.h"
 #include "game/maze.h"
 #include "gfx/gfx.h"
@@ -14,27 +15,11 @@ constexpr std::int32_t PELLET_POINTS = 50;
 constexpr std::int32_t PELLET_IN_FRIGHT_POINTS = 250;
 constexpr int CLEAR_PAUSE_MS = 500;
 
-// True when the cell holding pixel (x, y) may be entered.
-bool open_at(Game *game, std::int32_t x, std::int32_t y)
-{
-    return cell_open(*map_cell(game, x, y));
-}
-
 // Turns the player to dir when the way is open; otherwise it keeps going.
 void turn_if_open(Player *player, std::int32_t exits, std::int32_t dir)
 {
     if (exits & dir)
         player->dir = dir;
-}
-
-// Brings a coordinate back into 0 .. extent; the extent itself stays.
-std::int32_t wrap(std::int32_t v, std::int32_t extent)
-{
-    while (v < 0)
-        v += extent;
-    while (v > extent)
-        v -= extent;
-    return v;
 }
 
 // The last dot clears the maze: a bonus, the next level, a short pause.
@@ -60,22 +45,7 @@ void eat_pellet(Game *game)
 
 std::int32_t player_exits(Game *game, Player *player)
 {
-    const std::int32_t x = player->x;
-    const std::int32_t y = player->y;
-    std::int32_t exits = DIR_NONE;
-    if (y % CELL_SIZE == 0) {
-        if (open_at(game, x - 1, y + 10))
-            exits |= DIR_LEFT;
-        if (open_at(game, x + 21, y + 10))
-            exits |= DIR_RIGHT;
-    }
-    if (x % CELL_SIZE == 0) {
-        if (open_at(game, x + 10, y - 1))
-            exits |= DIR_UP;
-        if (open_at(game, x + 10, y + 21))
-            exits |= DIR_DOWN;
-    }
-    return exits;
+    return actor_exits(game, player->x, player->y);
 }
 
 void handle_input(Game *game)
@@ -101,15 +71,7 @@ void handle_input(Game *game)
 void move_player(Game *game, Player *player)
 {
     player->dir &= player_exits(game, player);
-    switch (player->dir) {
-    case DIR_LEFT: player->x -= PLAYER_STEP; break;
-    case DIR_RIGHT: player->x += PLAYER_STEP; break;
-    case DIR_UP: player->y -= PLAYER_STEP; break;
-    case DIR_DOWN: player->y += PLAYER_STEP; break;
-    default: break;
-    }
-    player->y = wrap(player->y, game->rows * CELL_SIZE);
-    player->x = wrap(player->x, game->cols * CELL_SIZE);
+    step_actor(game, &player->x, &player->y, player->dir, PLAYER_STEP);
     player_eat(game, player);
 }
 

@@ -1,0 +1,55 @@
+// Exits and steps of the actors, both through the wrapping cell lookup.
+#include "game/actor.h"
+
+#include "game/game.h"
+#include "game/maze.h"
+
+namespace {
+
+bool open_at(Game *game, std::int32_t x, std::int32_t y)
+{
+    return cell_open(*map_cell(game, x, y));
+}
+
+// Brings a coordinate back into 0 .. extent; the extent itself stays.
+std::int32_t wrap(std::int32_t v, std::int32_t extent)
+{
+    while (v < 0)
+        v += extent;
+    while (v > extent)
+        v -= extent;
+    return v;
+}
+
+}  // namespace
+
+std::int32_t actor_exits(Game *game, std::int32_t x, std::int32_t y)
+{
+    std::int32_t exits = DIR_NONE;
+    if (y % CELL_SIZE == 0) {
+        if (open_at(game, x - 1, y + 10))
+            exits |= DIR_LEFT;
+        if (open_at(game, x + 21, y + 10))
+            exits |= DIR_RIGHT;
+    }
+    if (x % CELL_SIZE == 0) {
+        if (open_at(game, x + 10, y - 1))
+            exits |= DIR_UP;
+        if (open_at(game, x + 10, y + 21))
+            exits |= DIR_DOWN;
+    }
+    return exits;
+}
+
+void step_actor(Game *game, std::int32_t *x, std::int32_t *y, std::int32_t dir, std::int32_t step)
+{
+    switch (dir) {
+    case DIR_LEFT: *x -= step; break;
+    case DIR_RIGHT: *x += step; break;
+    case DIR_UP: *y -= step; break;
+    case DIR_DOWN: *y += step; break;
+    default: break;
+    }
+    *y = wrap(*y, game->rows * CELL_SIZE);
+    *x = wrap(*x, game->cols * CELL_SIZE);
+}

@@ -13,6 +13,10 @@ file(RELATIVE_PATH DOTWICK_BIN_TO_MAPS
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/dotwick)
 
 install(TARGETS dotwick dotwick_con RUNTIME DESTINATION ${DOTWICK_PROGRAM_DIR})
+# The map checker takes file names, so it runs from anywhere as it is.
+if(TARGET dotwick_mapcheck)
+  install(TARGETS dotwick_mapcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 foreach(program dotwick dotwick_con)
   set(DOTWICK_PROGRAM ${program})

@@ -71,6 +71,11 @@ class Layout(unittest.TestCase):
             for path in (under("bin", name), under("libexec", "dotwick", name)):
                 with self.subTest(path=path):
                     self.assertTrue(os.path.isfile(path) and os.access(path, os.X_OK))
+        checker = under("bin", "dotwick_mapcheck")
+        self.assertTrue(os.access(checker, os.X_OK))
+        sound = subprocess.run([checker, under("share", "dotwick", "map00.txt")],
+                               capture_output=True, text=True)
+        self.assertEqual(sound.returncode, 0, sound.stdout)
 
     def test_maps_icon_and_manual_page_are_the_shipped_files(self):
         source = rig.config["source"]

@@ -1,19 +1,29 @@
 """The end-to-end rig: the real programs under a real X server.
 
-Everything here uses the Python standard library and the X tools Xvfb,
-xdotool, xwininfo and xwd.
+Standard library only, over the X tools Xvfb, xdotool, xwininfo and xwd.
 
-    x = start_x()                          # Xvfb on a free display
-    prog = launch(path, x, maps={"map00.txt": text})
-    win = find_window(x, 600, 400)         # Window(id, x, y, width, height)
-    pointer_over(x, win)                   # focus follows the pointer
-    press(x, "Left", hold=0.2)             # real XTEST key events
+    x = start_x(640, 480)                  # Xvfb, 24-bit, on a free display
+    prog = launch(path, x, maps={"map00.txt": text})   # own temp directory
+    win = find_window(x, 600, 400)         # Window: id, x, y, width, height
+    pointer_over(x, win)                   # no window manager: focus follows it
+    press(x, "Left", hold=0.2)             # XTEST keys; also key_down, key_up, held
     shot = capture(x, win)                 # Picture: width, height, rgb bytes
-    check_golden(self, shot, "name")       # exact compare, or --regen writes it
-    prog.end(); x.stop()
+    check_golden(test, shot, "name")       # exact compare with golden/name.png
+    prog.wait(10) / prog.end()             # exit status; SIGTERM then SIGKILL
+    prog.stdout(), prog.stderr()
+    x.stop()
 
-XCase wraps the server and the programs in a unittest case so that they
-are stopped even when a test fails.
+Waiting on pictures rather than on the clock: wait_for(test), hold_until
+(a key held until the picture passes a test), wait_stable (a picture that
+holds still: a pause of the game), settle (two agreeing captures that pass
+a test). Pictures: read_png, write_png, Picture.crop/pixel/colours/count,
+mismatch, check_pixels, cell_area, dot_area, is_black, shows_maze.
+
+XCase is a unittest case with its own X server; start() launches a
+program on given maps and finds its display and game window; level_start()
+ends the attract screen and returns the level-start picture. Servers and
+programs are stopped when the case ends, however it ends, and when the
+runner itself is killed.
 """
 
 import atexit
@@ -618,13 +628,14 @@ def hold_until(x, window, name, test, timeout=15):
 
 
 def shows_maze(shot):
-    """True when the game window shows anything between its pixel rows 40
-    and 180, where the attract screen draws nothing: a level is on."""
+    """True when the game window shows white between its pixel rows 40 and
+    180, where the attract screen draws nothing, and no colour but black
+    and white (the display's teal shows before the game window is made):
+    a level is on."""
     band = shot.crop(0, 40, shot.width, 141).rgb
-    return band.count(0) != len(band)
+    whites = band.count(255)
+    return whites > 0 and whites + band.count(0) == len(band)
 
-
-# ---------------------------------------------------------------- test cases
 
 def settle(x, window, test, area=None, timeout=20, gap=0.03):
     """Waits for two captures in a row that pass test and agree on area

@@ -164,7 +164,9 @@ class Lives(Play):
 
     def test_waiting_in_a_ghost_corridor_loses_every_life(self):
         prog, _, game = self.start("dotwick", maps("caught.txt"))
-        opening = rig.wait_stable(self.x, game, lambda s: not rig.shows_maze(s))
+        # the opening picture: the two labels and the player, no maze
+        opening = rig.wait_stable(self.x, game, lambda s: not rig.shows_maze(s)
+                                  and not is_black(s, (90, 0, 20, 20)))
         icon = golden("level_start").crop(80, 0, 10, 10)
         self.level_start(game)
         seen = []

@@ -1,7 +1,6 @@
 """Start-up of both programs: banner lines, the console display, the
 windowed display's size, and the fatal end with no X display."""
 
-import re
 import unittest
 
 import rig

@@ -35,15 +35,25 @@ void put_quarter(Game *game, const unsigned char *tile, int x, int y)
         put_tile(game, tile, x, y);
 }
 
+// The neighbour of index i in steps of +1 or -1, wrapped within 0 .. n-1.
+int wrapped(int i, int step, int n)
+{
+    const int j = i + step;
+    return j < 0 ? j + n : j >= n ? j - n : j;
+}
+
 // The outline of the wall cell (c, r), its neighbours taken across the edges.
 void draw_wall(Game *game, int c, int r)
 {
     const int x = c * CELL_SIZE;
     const int y = r * CELL_SIZE;
-    const bool left = cell_open(game->maze[r][(c - 1 + game->cols) % game->cols]);
-    const bool right = cell_open(game->maze[r][(c + 1) % game->cols]);
-    const bool up = cell_open(game->maze[(r - 1 + game->rows) % game->rows][c]);
-    const bool down = cell_open(game->maze[(r + 1) % game->rows][c]);
+    const unsigned char *row = game->maze[r];
+    const bool left = cell_open(row[wrapped(c, -1, game->cols)]);
+    const bool right = cell_open(row[wrapped(c, 1, game->cols)]);
+    const bool up = cell_open(game->maze[wrapped(r, -1, game->rows)][c]);
+    const bool down = cell_open(game->maze[wrapped(r, 1, game->rows)][c]);
+    if (!(left || right || up || down))
+        return;  // inside a wall mass
     put_quarter(game, quarter_tile(left, up, img::corner_top_left, img::wall_left, img::wall_top), x, y);
     put_quarter(game, quarter_tile(right, up, img::corner_top_right, img::wall_right, img::wall_top),
                 x + HALF, y);

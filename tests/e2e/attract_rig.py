@@ -1,0 +1,308 @@
+"""Pictures the game ought to show, composed here from its own images, and
+helpers for watching the real programs show them.
+
+The images are read from the pictures written in draw/images.cpp, so a
+change of an image changes what the cases expect with it. A composed
+picture is a Mono: 600 x 400 bytes, 0 black, 1 white, rows top first.
+
+    frames = attract_cycle(high=90, score=40)   # every picture of the animation
+    mono_of(capture(x, game))                   # a capture as a Mono (None if not black and white)
+    status_tiles_ok(shot, score=40, lives=3, level=1)
+"""
+
+import os
+import re
+import signal
+import time
+
+import rig
+
+WIDTH, HEIGHT = 600, 400
+SPRITE_ROW = 190  # every attract sprite stands on it
+
+
+# ---------------------------------------------------------------- images
+
+_BLOCK = re.compile(r"constexpr const char \*([A-Z0-9_]+)\[(\d+)\] = \{(.*?)\};", re.S)
+_GAP = 3  # spaces between pictures standing side by side in a block
+
+
+def _read_blocks():
+    """Every picture block of draw/images.cpp as name -> list of row strings."""
+    with open(os.path.join(rig.config["source"], "draw", "images.cpp")) as f:
+        text = f.read()
+    blocks = {}
+    for name, count, body in _BLOCK.findall(text):
+        rows = re.findall(r'"([X. ]*)"', body)
+        assert len(rows) == int(count), name
+        blocks[name] = rows
+    return blocks
+
+
+def _picture(rows, index=0):
+    """Picture number index of a block as bytes, one a pixel."""
+    size = len(rows)
+    left = index * (size + _GAP)
+    return bytes(1 if row[left + j] == "X" else 0 for row in rows for j in range(size))
+
+
+class Images:
+    def __init__(self):
+        b = _read_blocks()
+        self.ghost = _picture(b["GHOST"])
+        self.player_closed = _picture(b["PLAYER_CLOSED"])
+        self.player_right = _picture(b["PLAYER_RIGHT"])
+        self.label_you = _picture(b["LABEL_YOU"])
+        self.label_top = _picture(b["LABEL_TOP"])
+        self.life_icon = _picture(b["SMALL_TILES"], 2)
+        self.digits = ([_picture(b["DIGITS_0_TO_4"], d) for d in range(5)]
+                       + [_picture(b["DIGITS_5_TO_9"], d) for d in range(5)])
+
+
+_images = None
+
+
+def images():
+    global _images
+    if _images is None:
+        _images = Images()
+    return _images
+
+
+# ---------------------------------------------------------------- composing
+
+class Canvas:
+    """A 600 x 400 picture composed by the game's drawing rules."""
+
+    def __init__(self):
+        self.px = bytearray(WIDTH * HEIGHT)
+
+    def stamp(self, sprite, x, y, mirror=False):
+        """ORs a 20 x 20 sprite; mirrored left-right its column j lands at
+        x + 20 - j. Pixels off the canvas are dropped."""
+        for i in range(20):
+            ty = y + i
+            if not 0 <= ty < HEIGHT:
+                continue
+            for j in range(20):
+                tx = x + 20 - j if mirror else x + j
+                if 0 <= tx < WIDTH and sprite[i * 20 + j]:
+                    self.px[ty * WIDTH + tx] = 1
+
+    def tile(self, tile, x, y):
+        """Copies a 10 x 10 tile, black included, clipped at the edges."""
+        for i in range(10):
+            for j in range(10):
+                if 0 <= x + j < WIDTH and 0 <= y + i < HEIGHT:
+                    self.px[(y + i) * WIDTH + x + j] = tile[i * 10 + j]
+
+    def number(self, value, x, y):
+        """Right-aligned digits, units at x; zero draws nothing."""
+        while value > 0 and x >= 0:
+            self.tile(images().digits[value % 10], x, y)
+            value //= 10
+            x -= 10
+
+    def mono(self):
+        return bytes(self.px)
+
+
+def scores_canvas(high, score):
+    """A canvas holding only the attract screen's labels and scores."""
+    c = Canvas()
+    im = images()
+    c.stamp(im.label_top, 320, 0)
+    c.number(high, 330, 20)
+    c.stamp(im.label_you, 90, 0)
+    c.number(score, 100, 20)
+    return c
+
+
+def opening(high=0, score=0):
+    """The first attract picture: the scores and player_right at (300, 190)."""
+    c = scores_canvas(high, score)
+    c.stamp(images().player_right, 300, SPRITE_ROW)
+    return c.mono()
+
+
+def attract_cycle(high=0, score=0):
+    """Every picture of the attract screen in the order shown, as a list of
+    (label, Mono): the opening, then one cycle of the animation."""
+    im = images()
+    base = scores_canvas(high, score).px
+    out = [("opening", opening(high, score))]
+    for k, x in enumerate(range(0, 600, 10), start=1):
+        c = Canvas()
+        c.px[:] = base
+        c.stamp(im.player_closed if k % 2 else im.player_right, x, SPRITE_ROW)
+        out.append(("run %d" % k, c.mono()))
+    out += [("pause", bytes(base))] * 3
+    for m, p in enumerate(range(600, -81, -10), start=1):
+        c = Canvas()
+        c.px[:] = base
+        c.stamp(im.player_right if m % 2 else im.player_closed, p, SPRITE_ROW, mirror=True)
+        c.stamp(im.ghost, p + 37, SPRITE_ROW)
+        c.stamp(im.ghost, p + 60, SPRITE_ROW)
+        out.append(("chase %d" % m, c.mono()))
+    out += [("pause", bytes(base))] * 10
+    return out
+
+
+# ---------------------------------------------------------------- captures
+
+def mono_of(shot):
+    """A 600 x 400 capture of the game window as a Mono, or None when it holds
+    any pixel that is neither pure black nor pure white."""
+    red = shot.rgb[0::3]
+    if red != shot.rgb[1::3] or red != shot.rgb[2::3]:
+        return None
+    if red.count(0) + red.count(255) != len(red):
+        return None
+    return red.replace(b"\xff", b"\x01")
+
+
+def picture_of(mono):
+    """A Mono as a rig Picture, for writing out."""
+    grey = mono.replace(b"\x01", b"\xff")
+    rgb = bytearray(len(grey) * 3)
+    rgb[0::3] = grey
+    rgb[1::3] = grey
+    rgb[2::3] = grey
+    return rig.Picture(WIDTH, HEIGHT, rgb)
+
+
+def stable_captures(x, window, seconds):
+    """Captures the window for that long, as fast as it goes. Returns the
+    pictures it held still on, in order, each once per showing: a capture
+    equal to the one just before it (one that fell in the middle of a flush
+    has no equal neighbour). Also returns how many captures were taken."""
+    deadline = time.monotonic() + seconds
+    before = None
+    stable = []
+    taken = 0
+    while time.monotonic() < deadline:
+        shot = rig.capture(x, window)
+        taken += 1
+        if before is not None and shot == before and (not stable or stable[-1] != shot):
+            stable.append(shot)
+        before = shot
+    return stable, taken
+
+
+def wait_mono(x, window, want, timeout=20):
+    """Waits for two equal captures in a row that show the Mono want;
+    returns the capture. On timeout the last capture is saved and the
+    error names it."""
+    last = []
+
+    def test(shot):
+        last[:] = [shot]
+        return mono_of(shot) == want
+    try:
+        return rig.settle(x, window, test, timeout=timeout)
+    except TimeoutError:
+        saved = rig.save_failure("wait_mono", last[0]) if last else "nothing"
+        raise TimeoutError("the expected picture did not show (last capture: %s)" % saved)
+
+
+# ---------------------------------------------------------------- status row
+
+def status_tiles(score, lives, level):
+    """The status row's tiles as (left, Mono of 10 x 10) for every tile square
+    that draw_status fills: seven score squares, the spare-life icons and
+    the level's squares. Squares with no digit are black."""
+    im = images()
+    black = bytes(100)
+    tiles = {}
+    value, x = score, 60
+    for sx in range(0, 70, 10):
+        tiles[sx] = black
+    while value > 0 and x >= 0:
+        tiles[x] = im.digits[value % 10]
+        value //= 10
+        x -= 10
+    for i in range(1, lives):
+        tiles[70 + 10 * i] = im.life_icon
+    value, x = level, 580
+    while value > 0 and x >= 0:
+        tiles[x] = im.digits[value % 10]
+        value //= 10
+        x -= 10
+    return tiles
+
+
+def tile_mono(shot, left, top=0):
+    """The 10 x 10 square at (left, top) of a capture, 0 black and 1 white
+    (any other colour counts as neither)."""
+    red = shot.crop(left, top, 10, 10).rgb[0::3]
+    return red.replace(b"\xff", b"\x01")
+
+
+def status_shows(shot, score, lives, level):
+    """True when the status row's tile squares hold that score, that many
+    lives and that level number."""
+    return all(tile_mono(shot, left) == want
+               for left, want in status_tiles(score, lives, level).items())
+
+
+def level_number_is(shot, level):
+    """True when the level number's squares, units at x 580, show level."""
+    im = images()
+    value, x = level, 580
+    while value > 0:
+        if tile_mono(shot, x) != im.digits[value % 10]:
+            return False
+        value //= 10
+        x -= 10
+    return True
+
+
+# ---------------------------------------------------------------- processes
+
+SLEEP_SYSCALLS = {7, 23, 35, 230, 270}  # poll, select, nanosleep, clock_nanosleep, pselect6
+
+
+def main_thread_sleeping(pid):
+    """True when the program's main thread is blocked in a sleep, that is
+    between two frames and not in the middle of sending one."""
+    try:
+        with open("/proc/%d/task/%d/syscall" % (pid, pid)) as f:
+            first = f.read().split()[0]
+    except (OSError, IndexError):
+        return False
+    return first.isdigit() and int(first) in SLEEP_SYSCALLS
+
+
+def frozen_capture(x, window, pid, tries=50):
+    """A capture of a whole frame of a moving picture: the program is
+    stopped while its main thread sleeps between frames, the window
+    captured twice (the two must agree), and the program continued."""
+    for _ in range(tries):
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            if main_thread_sleeping(pid):
+                time.sleep(0.05)
+                first = rig.capture(x, window)
+                second = rig.capture(x, window)
+                if first == second:
+                    return first
+        finally:
+            os.kill(pid, signal.SIGCONT)
+        time.sleep(0.013)
+    raise TimeoutError("no whole frame could be caught")
+
+
+def vm_rss_kib(pid):
+    """The resident set size of a process in KiB, from /proc."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise RuntimeError("no VmRSS for %d" % pid)
+
+
+def cpu_ticks(pid):
+    """utime + stime of a process in clock ticks, from /proc/PID/stat."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])

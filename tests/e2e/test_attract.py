@@ -1,0 +1,164 @@
+"""The attract screen of the real programs: its opening picture, every
+picture of its animation, the keys that end it, and the scores it shows
+after games.
+
+What the screen ought to show is composed by attract_rig from the game's
+own images. Fixture maps (tests/e2e/maps/), each with the ghosts sealed
+beyond their gates and one dot the player cannot reach:
+  attract_four.txt    four dots left of the start, then a wall: 40 points
+  attract_nine.txt    nine dots left of the start: 90 points
+  attract_caught.txt  the player starts at the ghost house's left exit with
+                      eleven dots ahead (110 points); the ghosts come out
+                      behind it and catch it at the end of the row
+"""
+
+import os
+import unittest
+
+import attract_rig
+import rig
+from attract_rig import mono_of, opening
+
+DIGIT_ROW = (0, 20, 600, 10)  # where the attract scores stand
+
+
+def same_maps(name):
+    text = rig.fixture(name)
+    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+
+
+def golden(name):
+    return rig.read_png(os.path.join(rig.GOLDEN_DIR, name + ".png"))
+
+
+class Attract(rig.XCase):
+    def wait_opening(self, game, high=0, score=0, timeout=20):
+        return attract_rig.wait_mono(self.x, game, opening(high, score), timeout)
+
+    def press_in_animation(self, game, key, high=0, score=0):
+        """Presses key for 200 ms once the opening picture, which has no
+        poll after it, has given way to the animation."""
+        first = opening(high, score)
+        self.wait_opening(game, high, score)
+        rig.wait_for(lambda: mono_of(rig.capture(self.x, game)) != first, timeout=5,
+                     what="the animation")
+        rig.press(self.x, key, hold=0.2)
+
+
+class Opening(Attract):
+    def test_opening_picture(self):
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog, _, game = self.start(which, same_maps("attract_four.txt"))
+                shot = self.wait_opening(game)
+                rig.check_golden(self, shot, "attract_opening")
+                self.assertTrue(rig.is_black(shot, DIGIT_ROW), "no digits before the first game")
+                prog.end()
+
+
+class Animation(Attract):
+    def test_every_held_picture_is_one_of_the_animation(self):
+        cycle = attract_rig.attract_cycle()
+        where = {}
+        for index, (label, mono) in enumerate(cycle):
+            where.setdefault(mono, []).append(index)
+        blank = cycle[-1][1]
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog, _, game = self.start(which, same_maps("attract_four.txt"))
+                self.wait_opening(game)
+                # the opening second, one whole cycle and the start of the next
+                shots, taken = attract_rig.stable_captures(self.x, game, 9.0)
+                self.assertTrue(prog.running())
+                order = []
+                for shot in shots:
+                    mono = mono_of(shot)
+                    if mono not in where:
+                        saved = rig.save_failure("attract_stray_" + which, shot)
+                        self.fail("a held picture that the animation never shows: %s" % saved)
+                    if mono != blank:
+                        order.append(where[mono][0])
+                seen = set(order)
+                runs = sum(1 for i in seen if cycle[i][0].startswith("run"))
+                chases = sum(1 for i in seen if cycle[i][0].startswith("chase"))
+                # Most of the 60 frames of the run and 67 pictures of the chase
+                # are caught; taken captures allow about three a frame.
+                self.assertGreater(runs, 50, (runs, taken))
+                self.assertGreater(chases, 55, (chases, taken))
+                self.assertIn(blank, {mono_of(s) for s in shots})
+                # shown in order: the opening, the run, the chase, then the
+                # run again from its start
+                self.assertEqual(order[0], 0)
+                restart = [n for n in range(1, len(order)) if order[n] < order[n - 1]]
+                self.assertLessEqual(len(restart), 1, [cycle[i][0] for i in order])
+                if restart:
+                    self.assertTrue(cycle[order[restart[0]]][0].startswith("run"))
+                prog.end()
+
+
+class Keys(Attract):
+    # key held for 200 ms on the attract screen; none of them acts in the game
+    KEYS = ["Escape", "Left", "s", "F5", "F12", "F6"]
+
+    def test_each_mapped_key_starts_a_game_at_level_one(self):
+        level_start = golden("level_start")
+        for key in self.KEYS:
+            with self.subTest(key=key):
+                prog, _, game = self.start("dotwick", same_maps("level.txt"))
+                self.press_in_animation(game, key)
+                shot = rig.wait_stable(self.x, game, lambda s: s == level_start, timeout=10)
+                self.assertEqual(shot, level_start)
+                # play follows: the actors appear and the program runs on
+                rig.wait_for(lambda: (lambda s: rig.shows_maze(s) and s != level_start)(
+                    rig.capture(self.x, game)), timeout=10, what="play after " + key)
+                self.assertTrue(prog.running())
+                prog.end()
+
+    def test_unmapped_key_is_not_seen(self):
+        prog, _, game = self.start("dotwick", same_maps("level.txt"))
+        self.press_in_animation(game, "Return")
+        rig.press(self.x, "x", hold=0.3)
+        shots, _ = attract_rig.stable_captures(self.x, game, 1.5)
+        self.assertTrue(shots)
+        self.assertFalse(any(rig.shows_maze(s) for s in shots), "a level started")
+
+
+class Scores(Attract):
+    # map00.txt of each game, its score, and the best score after it
+    GAMES = [("attract_four.txt", 40, 40), ("attract_nine.txt", 90, 90),
+             ("attract_four.txt", 40, 90)]
+
+    def test_scores_after_games_ended_with_f12(self):
+        prog, _, game = self.start("dotwick", same_maps("attract_four.txt"))
+        high, last = 0, 0
+        for name, score, best in self.GAMES:
+            with open(os.path.join(prog.workdir, "map00.txt"), "w") as f:
+                f.write(rig.fixture(name))
+            self.press_in_animation(game, "Left", high, last)
+            rig.settle(self.x, game,
+                       lambda s: attract_rig.status_shows(s, score, 3, 1), rig.STATUS_ROW)
+            rig.press(self.x, "F12", hold=0.2)
+            shot = self.wait_opening(game, best, score)
+            self.assertFalse(rig.is_black(shot, DIGIT_ROW))
+            high, last = best, score
+        self.assertTrue(prog.running())
+
+
+class LastLife(Attract):
+    def test_attract_screen_returns_after_the_last_life(self):
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog, _, game = self.start(which, same_maps("attract_caught.txt"))
+                self.press_in_animation(game, "Left")
+                rig.wait_for(lambda: rig.shows_maze(rig.capture(self.x, game)), timeout=10,
+                             what="the level")
+                # no key from here on: three times caught, then the scores
+                self.wait_opening(game, 110, 110, timeout=90)
+                self.assertTrue(prog.running())
+                with rig.held(self.x, "Escape"):
+                    self.assertEqual(prog.wait(20), 0)
+                self.assertEqual(prog.stderr(), "")
+
+
+if __name__ == "__main__":
+    unittest.main()

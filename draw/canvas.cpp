@@ -48,65 +48,22 @@ void clip_range(int place, int size, int extent, int mirrored, int *first, int *
                     static_cast<std::size_t>(j1 - j0));
 }
 
-constexpr int GROUP = 64;  // pixels of a row passed over at once when equal
-
-// True when the GROUP pixels at a and b differ anywhere.
-bool group_differs(const unsigned char *a, const unsigned char *b)
-{
-    std::uint64_t diff = 0;
-    for (int k = 0; k < GROUP; k += 8) {
-        std::uint64_t u, v;
-        std::memcpy(&u, a + k, 8);
-        std::memcpy(&v, b + k, 8);
-        diff |= u ^ v;
-    }
-    return diff != 0;
-}
-
-// Sends the pixels of drawn that differ from was in x .. end - 1, left to right.
-void flush_span(BITMAP *window, int y, const unsigned char *drawn, const unsigned char *was, int x, int end)
-{
-    for (; x < end; ++x)
-        if (drawn[x] != was[x])
-            window_pixel(window, x, y, drawn[x]);
-}
-
-// Sends the differing pixels among the eight at x, left to right.
-void flush_word(BITMAP *window, int y, const unsigned char *drawn, const unsigned char *was, int x)
-{
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Straight to the differing bytes: the lowest is the leftmost pixel.
-    std::uint64_t u, v;
-    std::memcpy(&u, drawn + x, 8);
-    std::memcpy(&v, was + x, 8);
-    for (std::uint64_t diff = u ^ v; diff != 0;) {
-        const int k = __builtin_ctzll(diff) / 8;
-        window_pixel(window, x + k, y, drawn[x + k]);
-        diff &= ~(std::uint64_t{0xff} << (8 * k));
-    }
-#else
-    flush_span(window, y, drawn, was, x, x + 8);
-#endif
-}
-
-// Sends the differing pixels of a group, left to right, looking only into
-// the eight-pixel words that differ.
-void flush_group(BITMAP *window, int y, const unsigned char *drawn, const unsigned char *was, int x)
-{
-    for (int w = x; w < x + GROUP; w += 8)
-        if (std::memcmp(drawn + w, was + w, 8) != 0)
-            flush_word(window, y, drawn, was, w);
-}
-
-// Sends the differing pixels of one row, left to right. A group of pixels
-// that is the same in both is passed over whole.
+// Sends the pixels of one row that differ from the shown row, left to right.
+// Eight pixels are compared at a time; only a word that differs is looked
+// at pixel by pixel.
 void flush_row(BITMAP *window, int y, const unsigned char *drawn, const unsigned char *was, int width)
 {
     int x = 0;
-    for (; x + GROUP <= width; x += GROUP)
-        if (group_differs(drawn + x, was + x))
-            flush_group(window, y, drawn, was, x);
-    flush_span(window, y, drawn, was, x, width);
+    for (; x + 8 <= width; x += 8) {
+        if (std::memcmp(drawn + x, was + x, 8) == 0)
+            continue;
+        for (int k = x; k < x + 8; ++k)
+            if (drawn[k] != was[k])
+                window_pixel(window, k, y, drawn[k]);
+    }
+    for (; x < width; ++x)
+        if (drawn[x] != was[x])
+            window_pixel(window, x, y, drawn[x]);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ std::vector<int> script;
 std::size_t script_pos = 0;
 int held = 0;
 long pixel_count = 0;
+std::vector<fake::PixelCall> pixel_calls_made;
 int windows = 0;
 
 }  // namespace
@@ -32,6 +33,7 @@ void reset()
     script_pos = 0;
     held = 0;
     pixel_count = 0;
+    pixel_calls_made.clear();
 }
 
 void script_actions(const std::vector<int> &codes)
@@ -62,6 +64,8 @@ std::vector<int> delays()
 
 long pixel_calls() { return pixel_count; }
 
+const std::vector<PixelCall> &pixel_log() { return pixel_calls_made; }
+
 int live_windows() { return windows; }
 
 }  // namespace fake
@@ -90,6 +94,7 @@ void window_pixel(BITMAP *window, int x, int y, int on)
     if (!window)
         return;
     ++pixel_count;
+    pixel_calls_made.push_back({x, y, on});
     if (x >= 0 && y >= 0 && x < fake::WIDTH && y < fake::HEIGHT)
         pixels[y][x] = on ? 1 : 0;
 }

@@ -39,6 +39,14 @@ std::vector<int> delays();
 // How many times window_pixel drew into a window.
 long pixel_calls();
 
+// One window_pixel call into a window.
+struct PixelCall {
+    int x, y, on;
+};
+
+// Every window_pixel call into a window since the last reset, in order.
+const std::vector<PixelCall> &pixel_log();
+
 // How many windows are alive (made and not destroyed).
 int live_windows();
 

@@ -248,6 +248,36 @@ TEST_F(Canvas, FlushSendsOnlyTheChangedPixels)
     EXPECT_EQ(fake::pixel(0, 0), 1);
 }
 
+TEST_F(Canvas, FlushSendsChangesInRowMajorOrderWithTheirColours)
+{
+    // A scatter of white pixels over a shown picture of another scatter.
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            game->canvas[y][x] = (x * 7 + y * 13) % 11 == 0;
+    flush_canvas(game);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            game->canvas[y][x] = (x * 5 + y * 3) % 17 == 0;
+    fake::reset();
+    flush_canvas(game);
+
+    std::vector<fake::PixelCall> expected;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int now = (x * 5 + y * 3) % 17 == 0;
+            const int before = (x * 7 + y * 13) % 11 == 0;
+            if (now != before)
+                expected.push_back({x, y, now});
+        }
+    const std::vector<fake::PixelCall> &sent = fake::pixel_log();
+    ASSERT_EQ(sent.size(), expected.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(sent[i].x, expected[i].x) << "call " << i;
+        ASSERT_EQ(sent[i].y, expected[i].y) << "call " << i;
+        ASSERT_EQ(sent[i].on != 0, expected[i].on != 0) << "call " << i;
+    }
+}
+
 TEST_F(Canvas, FlushExchangesEvenWhenNothingChanged)
 {
     const map drawn = game->canvas;

@@ -436,13 +436,13 @@ def decode_xwd(data):
         return Picture(width, height, out)
 
     order = "little" if byte_order == 0 else "big"
-    spec = [_mask_shift_bits(m) + (m,) for m in masks]
+    channels = [_mask_shift_bits(m) + (m,) for m in masks]
     out = bytearray()
     for row in range(height):
         start = row * bytes_per_line
         for col in range(width):
             value = int.from_bytes(pixels[start + col * step:start + col * step + step], order)
-            for shift, bits, mask in spec:
+            for shift, bits, mask in channels:
                 level = (value & mask) >> shift
                 out.append(level * 255 // ((1 << bits) - 1) if bits else 0)
     return Picture(width, height, out)

@@ -2,7 +2,6 @@
 // goes into canvas; flush_canvas sends what differs from shown and swaps.
 #include "draw/canvas.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "game/game.h"

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/ghost.h"
 #include "tests/fake_gfx.h"
+#include "tests/maze_rows.h"
 #include "tests/scripted_draws.h"
 
 namespace {
@@ -76,19 +77,6 @@ std::vector<int> concat(std::vector<int> a, const std::vector<int> &b)
     return a;
 }
 
-unsigned char code_of(char c)
-{
-    switch (c) {
-    case '#': return CELL_WALL;
-    case '.': return CELL_DOT;
-    case '@': return CELL_PELLET;
-    case '=': return CELL_GATE;
-    case '<':
-    case '>': return CELL_EMPTY;
-    default: ADD_FAILURE() << "not a map character: " << c; return CELL_WALL;
-    }
-}
-
 class GhostTest : public testing::Test {
 protected:
     void SetUp() override
@@ -109,12 +97,7 @@ protected:
         delete_game(game_);
         quit = 0;
     }
-    void set_maze(const char *const rows[20])
-    {
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
-                game_->maze[r][c] = code_of(rows[r][c]);
-    }
+    void set_maze(const char *const rows[20]) { set_maze_rows(game_, rows); }
     Ghost *put_ghost(std::int32_t x, std::int32_t y, std::int32_t dir,
                      std::int32_t state = GHOST_HUNTING, std::int32_t speed = 5)
     {

@@ -7,6 +7,7 @@
 #include "game/maze.h"
 #include "game/player.h"
 #include "tests/fake_gfx.h"
+#include "tests/maze_rows.h"
 #include "tests/scripted_draws.h"
 
 namespace {
@@ -25,20 +26,6 @@ const char *const CROSS_MAP[20] = {
     "#####.########################", "#####.########################",
     "#####.########################", "#####.########################",
 };
-
-// The cell code of a map character.
-unsigned char code_of(char c)
-{
-    switch (c) {
-    case '#': return CELL_WALL;
-    case '.': return CELL_DOT;
-    case '@': return CELL_PELLET;
-    case '=': return CELL_GATE;
-    case '<':
-    case '>': return CELL_EMPTY;
-    default: ADD_FAILURE() << "not a map character: " << c; return CELL_WALL;
-    }
-}
 
 class PlayerTest : public testing::Test {
 protected:
@@ -60,12 +47,7 @@ protected:
         delete_game(game_);
         quit = 0;
     }
-    void set_maze(const char *const rows[20])
-    {
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
-                game_->maze[r][c] = code_of(rows[r][c]);
-    }
+    void set_maze(const char *const rows[20]) { set_maze_rows(game_, rows); }
     void put_player(std::int32_t x, std::int32_t y, std::int32_t dir)
     {
         game_->player.x = x;

@@ -190,19 +190,20 @@ def stable_captures(x, window, seconds):
 
 
 def wait_mono(x, window, want, timeout=20):
-    """Waits for two equal captures in a row that show the Mono want;
-    returns the capture. On timeout the last capture is saved and the
-    error names it."""
-    last = []
-
-    def test(shot):
-        last[:] = [shot]
-        return mono_of(shot) == want
-    try:
-        return rig.settle(x, window, test, timeout=timeout)
-    except TimeoutError:
-        saved = rig.save_failure("wait_mono", last[0]) if last else "nothing"
-        raise TimeoutError("the expected picture did not show (last capture: %s)" % saved)
+    """Waits for two equal captures in a row, taken back to back, that show
+    the Mono want (an animation frame holds for about three captures);
+    returns the capture. On timeout the last capture is saved and the error
+    names it."""
+    deadline = time.monotonic() + timeout
+    before = None
+    while True:
+        shot = rig.capture(x, window)
+        if shot == before and mono_of(shot) == want:
+            return shot
+        before = shot
+        if time.monotonic() > deadline:
+            saved = rig.save_failure("wait_mono", shot)
+            raise TimeoutError("the expected picture did not show (last capture: %s)" % saved)
 
 
 # ---------------------------------------------------------------- status row

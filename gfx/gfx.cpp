@@ -48,6 +48,9 @@ int gfx_init()
 {
     std::puts("Multi-Platform GFX Header");
     std::puts(VARIANT_NOTICE);
+#ifdef ALLEGRO_WITH_XWINDOWS
+    allegro_icon = const_cast<char **>(dotwick_xpm);  // read when the library opens X
+#endif
     if (allegro_init() != 0)
         fatal("allegro:allegro_init");
     std::printf("Using %s\n", allegro_id);
@@ -57,9 +60,6 @@ int gfx_init()
     int depth = desktop_color_depth();
     if (depth != 0)
         set_color_depth(depth);
-#ifdef ALLEGRO_WITH_XWINDOWS
-    allegro_icon = const_cast<char **>(dotwick_xpm);
-#endif
     if (set_gfx_mode(DISPLAY_MODE, DISPLAY_W, DISPLAY_H, 0, 0) != 0)
         fatal("allegro:set_gfx_mode");
     if (install_timer() != 0)

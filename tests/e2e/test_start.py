@@ -1,6 +1,9 @@
 """Start-up of both programs: banner lines, the console display, the
 windowed display's size, and the fatal end with no X display."""
 
+import ctypes
+import os
+import re
 import unittest
 
 import rig
@@ -115,6 +118,61 @@ class WindowedDisplay(rig.XCase):
         shot = rig.wait_stable(self.x, display, lambda s: s.pixel(0, 0) == BLACK)
         self.assertLessEqual(shot.colours(), {bytes(BLACK), bytes(WHITE)},
                              "the game window covers the whole display")
+
+
+def xpm_rows(path):
+    """The pixel rows of an XPM file: the quoted strings after its colours."""
+    strings = re.findall(r'"([^"]*)"', open(path).read())
+    width, height, colours = (int(v) for v in strings[0].split()[:3])
+    return strings[1 + colours:1 + colours + height]
+
+
+def pixmap_rows(display, pixmap):
+    """A pixmap read back from the X server, one string a row: '#' for a
+    non-zero pixel, '.' for zero."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+    x11.XGetImage.restype = ctypes.c_void_p
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XGetPixel.restype = ctypes.c_ulong
+    x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+    width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+    x11.XGetGeometry(dpy, pixmap, *(ctypes.byref(v) for v in (root, x, y, width, height, border, depth)))
+    image = x11.XGetImage(dpy, pixmap, 0, 0, width.value, height.value, 0xFFFFFFFF, 2)  # ZPixmap
+    rows = ["".join("#" if x11.XGetPixel(image, i, j) else "." for i in range(width.value))
+            for j in range(height.value)]
+    x11.XDestroyImage(image)
+    x11.XCloseDisplay(dpy)
+    return rows
+
+
+class Icon(rig.XCase):
+    def test_both_windows_carry_the_game_icon(self):
+        xpm = xpm_rows(os.path.join(rig.config["source"], "gfx", "dotwick.xpm"))
+        shape = ["".join("." if c == " " else "#" for c in row) for row in xpm]
+        white = ["".join("#" if c == "#" else "." for c in row) for row in xpm]
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog, _, _ = self.start(which, level_maps())
+                # The program's own top-level window, named after it; in the
+                # console build it stays unmapped behind the full-screen one.
+                tree = self.x.run("xwininfo", "-root", "-tree").decode()
+                named = re.search(r'^\s*(0x[0-9a-f]+) "%s":' % which, tree, re.M)
+                self.assertIsNotNone(named, tree)
+                hints = self.x.run("xprop", "-id", named.group(1), "WM_HINTS").decode()
+                icon = re.search(r"bitmap id # to use for icon: (0x[0-9a-f]+)", hints)
+                mask = re.search(r"bitmap id # of mask for icon: (0x[0-9a-f]+)", hints)
+                self.assertTrue(icon and mask, hints)
+                self.assertEqual(pixmap_rows(self.x.display, int(mask.group(1), 16)), shape)
+                self.assertEqual(pixmap_rows(self.x.display, int(icon.group(1), 16)), white)
+                prog.end()
 
 
 class NoDisplay(rig.XCase):

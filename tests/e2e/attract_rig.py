@@ -148,6 +148,28 @@ def attract_cycle(high=0, score=0):
     return out
 
 
+def first_difference(a, b):
+    """Index of the first byte where two equal-length byte strings differ,
+    or None when they are equal."""
+    if a == b:
+        return None
+    row = 0
+    while a[row:row + WIDTH] == b[row:row + WIDTH]:
+        row += WIDTH
+    i = row
+    while a[i] == b[i]:
+        i += 1
+    return i
+
+
+def torn_between(mono, before, after):
+    """True when mono is after's pixels up to some point and before's from
+    there on: a capture taken while the flush from before to after, which
+    sends the changed pixels in reading order, was on its way."""
+    i = first_difference(mono, after)
+    return i is not None and mono[i:] == before[i:]
+
+
 # ---------------------------------------------------------------- captures
 
 def mono_of(shot):

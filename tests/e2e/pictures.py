@@ -138,7 +138,7 @@ def measure(seconds):
         rig.key_up(s.x, "Left")
         final = seen[-1][1]
         first = next(when for when, shot in seen if shot == final)
-        last_attract = max(when for when, shot in seen if not rig.shows_maze(shot))
+        begun = next(when for when, shot in seen if rig.shows_maze(shot))
         time.sleep(2.0)  # past the 1.5 s level-start pause
         play_share = spell(play)
         still_level_1 = rig.shows_maze(rig.capture(s.x, s.game)) and attract_rig.level_number_is(
@@ -150,8 +150,8 @@ def measure(seconds):
             100 * play_share[0], 100 * play_share[1], "" if still_level_1 else
             " (the level had ended: figure not of first-level play)"))
         print("key press to the finished level-start picture: %.0f ms "
-              "(the last attract capture %.0f ms after the press; captures %.0f ms apart)" % (
-                  1000 * (first - pressed), 1000 * (last_attract - pressed),
+              "(first maze pixels seen after %.0f ms; captures %.0f ms apart)" % (
+                  1000 * (first - pressed), 1000 * (begun - pressed),
                   1000 * (seen[-1][0] - seen[0][0]) / max(1, len(seen) - 1)))
     finally:
         s.close()

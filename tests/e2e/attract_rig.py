@@ -183,16 +183,6 @@ def mono_of(shot):
     return red.replace(b"\xff", b"\x01")
 
 
-def picture_of(mono):
-    """A Mono as a rig Picture, for writing out."""
-    grey = mono.replace(b"\x01", b"\xff")
-    rgb = bytearray(len(grey) * 3)
-    rgb[0::3] = grey
-    rgb[1::3] = grey
-    rgb[2::3] = grey
-    return rig.Picture(WIDTH, HEIGHT, rgb)
-
-
 def stable_captures(x, window, seconds):
     """Captures the window for that long, as fast as it goes. Returns the
     pictures it held still on, in order, each once per showing: a capture

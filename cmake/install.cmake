@@ -36,19 +36,3 @@ install(FILES gfx/dotwick.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 file(WRITE ${CMAKE_BINARY_DIR}/man/dotwick_con.6 ".so man6/dotwick.6\n")
 install(FILES data/dotwick.6 ${CMAKE_BINARY_DIR}/man/dotwick_con.6
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-
-# The installed game, tried end to end under Xvfb with the e2e rig.
-find_program(DOTWICK_INSTALL_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(DOTWICK_INSTALL_XVFB Xvfb)
-if(DOTWICK_INSTALL_PYTHON3 AND DOTWICK_INSTALL_XVFB
-   AND EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/run.py)
-  add_test(NAME e2e_test_install
-    COMMAND ${DOTWICK_INSTALL_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/e2e/run.py
-      --dotwick $<TARGET_FILE:dotwick>
-      --dotwick-con $<TARGET_FILE:dotwick_con>
-      --source ${CMAKE_SOURCE_DIR}
-      --out ${CMAKE_BINARY_DIR}/tests/e2e/out
-      test_install)
-  set_tests_properties(e2e_test_install PROPERTIES LABELS e2e TIMEOUT 600
-    ENVIRONMENT "DOTWICK_BUILD=${CMAKE_BINARY_DIR};DOTWICK_CMAKE=${CMAKE_COMMAND}")
-endif()

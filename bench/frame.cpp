@@ -2,7 +2,6 @@
 // and flush, against the floor of one clear and one compare of the canvas.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "bench/count_gfx.h"
@@ -19,16 +18,6 @@ constexpr int COLS = 30;
 constexpr int ROWS = 20;
 constexpr int PIXELS = COLS * CELL_SIZE * ROWS * CELL_SIZE;
 
-// The first shipped map, or the benchmark's own while there is none.
-const char *map_path()
-{
-    std::FILE *f = std::fopen(DOTWICK_BENCH_MAP, "r");
-    if (!f)
-        return DOTWICK_BENCH_FALLBACK_MAP;
-    std::fclose(f);
-    return DOTWICK_BENCH_MAP;
-}
-
 // Steps an actor's x by speed, wrapped at the edges as in play.
 void step_x(std::int32_t *x, std::int32_t speed)
 {
@@ -42,7 +31,7 @@ void BM_play_frame(benchmark::State &state)
     Game *game = new_game(COLS, ROWS);
     game->player.start_x = 14 * CELL_SIZE;
     game->player.start_y = 14 * CELL_SIZE;
-    load_map(game, map_path());
+    load_map(game, DOTWICK_BENCH_MAP);
     reset_actors(game);
     game->score = game->last_score = 12340;
     game->fright_timer = 0;
@@ -97,7 +86,7 @@ BENCHMARK(BM_clear_canvas);
 void BM_draw_maze(benchmark::State &state)
 {
     Game *game = new_game(COLS, ROWS);
-    load_map(game, map_path());
+    load_map(game, DOTWICK_BENCH_MAP);
     std::int32_t frame = 0;
     for (auto _ : state) {
         draw_maze(game, ++frame);

@@ -47,22 +47,30 @@ void clip_range(int place, int size, int extent, int mirrored, int *first, int *
                     static_cast<std::size_t>(j1 - j0));
 }
 
-// Sends the pixels of one row that differ from the shown row, left to right.
-// Eight pixels are compared at a time; only a word that differs is looked
-// at pixel by pixel.
-void flush_row(BITMAP *window, int y, const unsigned char *drawn, const unsigned char *was, int width)
+// Sends the pixels of drawn that differ from was in x .. end - 1, left to right.
+void flush_span(BITMAP *window, int y, const unsigned char *drawn, const unsigned char *was, int x, int end)
 {
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        if (std::memcmp(drawn + x, was + x, 8) == 0)
-            continue;
-        for (int k = x; k < x + 8; ++k)
-            if (drawn[k] != was[k])
-                window_pixel(window, k, y, drawn[k]);
-    }
-    for (; x < width; ++x)
+    for (; x < end; ++x)
         if (drawn[x] != was[x])
             window_pixel(window, x, y, drawn[x]);
+}
+
+// Sends the pixels of one row that differ from the shown row, left to right.
+// A group of 64 equal pixels is passed over at once, then each equal word of
+// eight; only a word that differs is looked at pixel by pixel.
+void flush_row(BITMAP *window, int y, const unsigned char *drawn, const unsigned char *was, int width)
+{
+    constexpr int GROUP = 64;
+    constexpr int WORD = 8;
+    int x = 0;
+    for (; x + GROUP <= width; x += GROUP) {
+        if (std::memcmp(drawn + x, was + x, GROUP) == 0)
+            continue;
+        for (int w = x; w < x + GROUP; w += WORD)
+            if (std::memcmp(drawn + w, was + w, WORD) != 0)
+                flush_span(window, y, drawn, was, w, w + WORD);
+    }
+    flush_span(window, y, drawn, was, x, width);
 }
 
 }  // namespace

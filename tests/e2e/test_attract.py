@@ -88,10 +88,11 @@ class Animation(Attract):
                 runs = sum(1 for i in seen if cycle[i][0].startswith("run"))
                 chases = sum(1 for i in seen if cycle[i][0].startswith("chase"))
                 # An idle machine catches nearly all 60 frames of the run and
-                # 67 pictures of the chase, about three captures a frame; a
-                # loaded one far fewer, so only a fair share is asked for.
-                self.assertGreaterEqual(runs, 20, (runs, taken))
-                self.assertGreaterEqual(chases, 20, (chases, taken))
+                # 67 pictures of the chase, about three captures a frame; one
+                # loaded by a parallel build caught only 6 of the run, so just
+                # a few of each phase are asked for.
+                self.assertGreaterEqual(runs, 3, (runs, taken))
+                self.assertGreaterEqual(chases, 3, (chases, taken))
                 self.assertIn(blank, {mono_of(s) for s in shots})
                 # shown in order: the opening, the run, the chase, then the
                 # run again from its start

@@ -15,6 +15,7 @@ never ends by eating.
 """
 
 import os
+import time
 import unittest
 
 import rig
@@ -195,6 +196,25 @@ class Endings(Play):
         self.assertEqual(prog.wait(10), 0)
         self.assertEqual(prog.stdout().splitlines()[-1], "Closing GFX...done")
         self.assertEqual(prog.stderr(), "")
+
+    def test_keys_held_together_give_the_first_action_of_the_table(self):
+        prog, game, start = self.begin("still.txt")
+        self.wait_play(game, start)
+        # An arrow comes before quit: with Left and Escape down the game goes on.
+        with rig.held(self.x, "Left"):
+            with rig.held(self.x, "Escape"):
+                time.sleep(1.0)
+                self.assertTrue(prog.running())
+        # Skipping a level comes before ending the game: with F5 and F12 down,
+        # levels are skipped and the attract screen never comes.
+        with rig.held(self.x, "F5"):
+            time.sleep(0.3)
+            with rig.held(self.x, "F12"):
+                time.sleep(2.0)
+        time.sleep(2.0)
+        self.assertTrue(rig.shows_maze(capture(self.x, game)))
+        rig.press(self.x, "Escape", hold=0.2)
+        self.assertEqual(prog.wait(10), 0)
 
     def test_ghost_with_no_way_to_go_ends_the_program(self):
         prog, _, game = self.start("dotwick", maps("noway.txt"))

@@ -183,22 +183,20 @@ def mono_of(shot):
     return red.replace(b"\xff", b"\x01")
 
 
-def stable_captures(x, window, seconds):
-    """Captures the window for that long, as fast as it goes. Returns the
-    pictures it held still on, in order, each once per showing: a capture
-    equal to the one just before it (one that fell in the middle of a flush
-    has no equal neighbour). Also returns how many captures were taken."""
+def captures_for(x, window, seconds):
+    """Captures the window for that long, as fast as it goes. Returns every
+    picture it saw, in order, each once per showing (a capture equal to the
+    one before it is not repeated), and how many captures were taken. A
+    capture that fell in the middle of a flush is among them."""
     deadline = time.monotonic() + seconds
-    before = None
-    stable = []
+    seen = []
     taken = 0
     while time.monotonic() < deadline:
         shot = rig.capture(x, window)
         taken += 1
-        if before is not None and shot == before and (not stable or stable[-1] != shot):
-            stable.append(shot)
-        before = shot
-    return stable, taken
+        if not seen or seen[-1] != shot:
+            seen.append(shot)
+    return seen, taken
 
 
 def wait_mono(x, window, want, timeout=20):

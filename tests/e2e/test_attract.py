@@ -57,7 +57,7 @@ class Opening(Attract):
 
 
 class Animation(Attract):
-    def test_every_held_picture_is_one_of_the_animation(self):
+    def test_every_captured_picture_is_one_of_the_animation(self):
         cycle = attract_rig.attract_cycle()
         where = {}
         for index, (label, mono) in enumerate(cycle):
@@ -71,26 +71,25 @@ class Animation(Attract):
                 prog, _, game = self.start(which, same_maps("attract_four.txt"))
                 self.wait_opening(game)
                 # the opening second, one whole cycle and the start of the next
-                shots, taken = attract_rig.stable_captures(self.x, game, 9.0)
+                shots, taken = attract_rig.captures_for(self.x, game, 9.0)
                 self.assertTrue(prog.running())
                 order = []
                 for shot in shots:
                     mono = mono_of(shot)
                     if mono is not None and mono not in where and any(
                             attract_rig.torn_between(mono, a, b) for a, b in steps):
-                        continue  # held still in the middle of a flush
+                        continue  # taken in the middle of a flush
                     if mono not in where:
                         saved = rig.save_failure("attract_stray_" + which, shot)
-                        self.fail("a held picture that the animation never shows: %s" % saved)
+                        self.fail("a picture that the animation never shows: %s" % saved)
                     if mono != blank:
                         order.append(where[mono][0])
                 seen = set(order)
                 runs = sum(1 for i in seen if cycle[i][0].startswith("run"))
                 chases = sum(1 for i in seen if cycle[i][0].startswith("chase"))
-                # An idle machine catches nearly all 60 frames of the run and
-                # 67 pictures of the chase, about three captures a frame; one
-                # loaded by a parallel build caught only 6 of the run, so just
-                # a few of each phase are asked for.
+                # An idle machine sees nearly every frame of the run and the
+                # chase; one loaded by a parallel build far fewer, so just a
+                # few of each phase are asked for.
                 self.assertGreaterEqual(runs, 3, (runs, taken))
                 self.assertGreaterEqual(chases, 3, (chases, taken))
                 self.assertIn(blank, {mono_of(s) for s in shots})
@@ -126,7 +125,7 @@ class Keys(Attract):
         prog, _, game = self.start("dotwick", same_maps("level.txt"))
         self.press_in_animation(game, "Return")
         rig.press(self.x, "x", hold=0.3)
-        shots, _ = attract_rig.stable_captures(self.x, game, 1.5)
+        shots, _ = attract_rig.captures_for(self.x, game, 1.5)
         self.assertTrue(shots)
         self.assertFalse(any(rig.shows_maze(s) for s in shots), "a level started")
 

@@ -79,24 +79,8 @@ std::vector<int> concat(std::vector<int> a, const std::vector<int> &b)
 
 class GhostTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        fake::reset();
-        draws::script({});
-        quit = 0;
-        game_ = new_game(30, 20);
-        set_maze(GHOST_MAP);
-        game_->fright_timer = 0;
-        game_->fright_frames = 200;
-        game_->player.start_x = 560;
-        game_->player.start_y = 300;
-        reset_actors(game_);
-    }
-    void TearDown() override
-    {
-        delete_game(game_);
-        quit = 0;
-    }
+    void SetUp() override { game_ = new_rules_game(GHOST_MAP, 560, 300); }
+    void TearDown() override { delete_rules_game(game_); }
     void set_maze(const char *const rows[20]) { set_maze_rows(game_, rows); }
     Ghost *put_ghost(std::int32_t x, std::int32_t y, std::int32_t dir,
                      std::int32_t state = GHOST_HUNTING, std::int32_t speed = 5)

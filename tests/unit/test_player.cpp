@@ -29,24 +29,8 @@ const char *const CROSS_MAP[20] = {
 
 class PlayerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        fake::reset();
-        draws::script({});
-        quit = 0;
-        game_ = new_game(30, 20);
-        set_maze(CROSS_MAP);
-        game_->fright_timer = 0;
-        game_->fright_frames = 200;
-        game_->player.start_x = 100;
-        game_->player.start_y = 100;
-        reset_actors(game_);
-    }
-    void TearDown() override
-    {
-        delete_game(game_);
-        quit = 0;
-    }
+    void SetUp() override { game_ = new_rules_game(CROSS_MAP, 100, 100); }
+    void TearDown() override { delete_rules_game(game_); }
     void set_maze(const char *const rows[20]) { set_maze_rows(game_, rows); }
     void put_player(std::int32_t x, std::int32_t y, std::int32_t dir)
     {

@@ -1,6 +1,8 @@
 // The maze: map files read cell by cell, and the wrapping cell lookup.
 #include "game/maze.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "game/game.h"
@@ -34,14 +36,19 @@ bool read_cell(std::FILE *file, int *c)
     return false;
 }
 
-// False when the opened name cannot be read at all, as with a directory.
-bool readable(std::FILE *file)
+// True when path names a regular file. Anything else (a directory, a FIFO, a
+// device) could block the open or never end, so it is refused before opening.
+bool regular_file(const char *path)
 {
-    const int first = std::fgetc(file);
-    if (first == EOF)
-        return !std::ferror(file);
-    std::ungetc(first, file);
-    return true;
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// True when an opened file is still a regular file, as it was when looked up.
+bool still_regular(std::FILE *file)
+{
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // x folded into 0 .. extent - 1, as repeated adding or taking of the extent would.
@@ -53,24 +60,27 @@ std::int32_t wrap(std::int32_t x, std::int32_t extent)
 
 }  // namespace
 
-void load_map(Game *game, const char *path)
+std::FILE *open_map(const char *path)
 {
-    std::FILE *file = std::fopen(path, "r");
-    if (file && !readable(file)) {
+    // Binary mode: the same bytes on every system, CR LF line ends included.
+    std::FILE *file = regular_file(path) ? std::fopen(path, "rb") : nullptr;
+    if (file && !still_regular(file)) {
         std::fclose(file);
         file = nullptr;
     }
-    if (!file) {
+    if (!file)
         std::fprintf(stderr, "Error with file %s\n", path);
-        return;
-    }
+    return file;
+}
+
+void read_map(Game *game, std::FILE *file, const char *path)
+{
     for (std::int32_t r = 0; r < game->rows; ++r) {
         for (std::int32_t c = 0; c < game->cols; ++c) {
             game->maze[r][c] = CELL_DOT;
             int ch;
             if (!read_cell(file, &ch)) {
                 std::fprintf(stderr, "Unexpected EOF in %s\n", path);
-                std::fclose(file);
                 return;
             }
             game->maze[r][c] = static_cast<unsigned char>(cell_code(ch));
@@ -80,9 +90,16 @@ void load_map(Game *game, const char *path)
             }
         }
     }
-    std::fclose(file);
 }
 
+void load_map(Game *game, const char *path)
+{
+    std::FILE *file = open_map(path);
+    if (!file)
+        return;
+    read_map(game, file, path);
+    std::fclose(file);
+}
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y)
 {
     const std::int32_t row = wrap(y, game->rows * CELL_SIZE) / CELL_SIZE;

@@ -2,10 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 struct Game;
 
-// Reads a map file into the maze and the player's start; errors go to stderr.
+// Opens a map file for reading; null, with "Error with file" and the path on
+// stderr, when it is missing, unreadable or not a regular file.
+std::FILE *open_map(const char *path);
+
+// Reads the maze and the player's start from an open map file, stopping with
+// "Unexpected EOF in" and the path when it ends before the last cell.
+void read_map(Game *game, std::FILE *file, const char *path);
+
+// Reads a map file into the maze (open_map, then read_map); errors go to stderr.
 void load_map(Game *game, const char *path);
 
 // The maze byte of the cell holding pixel (x, y), wrapped at every edge.

@@ -202,16 +202,38 @@ TEST_F(Maze, EmptyFilePutsADotInTheFirstCellOnly)
 
 TEST_F(Maze, NameThatCannotBeReadChangesNothing)
 {
+    // A FIFO would block the open and an endless device never ends: neither is
+    // a regular file, so both are refused like a missing name.
     const std::string missing = dir_ + "/map01.txt";
     const std::string directory = dir_ + "/maps";
+    const std::string fifo = dir_ + "/fifo.txt";
+    const std::string endless = dir_ + "/zero.txt";
     ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
-    for (const std::string &path : {missing, directory}) {
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", endless.c_str()), 0);
+    for (const std::string &path : {missing, directory, fifo, endless}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(load(path), "Error with file " + path + "\n");
         expect_untouched_maze();
         EXPECT_EQ(game_->player.start_x, 15);
         EXPECT_EQ(game_->player.start_y, 12);
     }
+}
+
+TEST_F(Maze, ReadsAnOpenStreamAsItReadsAFile)
+{
+    const std::string text = with_cell(plain_text("\n"), 3, 5, '>');
+    std::FILE *file = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
+    ASSERT_NE(file, nullptr);
+    testing::internal::CaptureStderr();
+    read_map(game_, file, "memory");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::fclose(file);
+    EXPECT_EQ(game_->player.start_x, 60);
+    EXPECT_EQ(game_->player.start_y, 100);
+    EXPECT_EQ(game_->maze[5][3], CELL_EMPTY);
+    game_->maze[5][3] = static_cast<unsigned char>(code_of(PLAIN_MAP[5][3]));
+    expect_plain_maze();
 }
 
 TEST_F(Maze, ClearedMazeStaysClearedWhenTheNextFileIsMissing)

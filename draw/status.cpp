@@ -7,10 +7,8 @@
 
 namespace {
 
-constexpr int DIGIT_W = 10;            // a digit tile's width
+constexpr int DIGIT_W = STATUS_TILE;   // a digit tile's width
 constexpr int LIFE_EVERY = 10000;      // points per extra life
-constexpr int SCORE_UNITS_X = 60;      // seven digits end here: 0 .. 60
-constexpr int LIVES_X = 70;            // spare life i sits at 70 + 10 i
 constexpr int YOU_LABEL_X = 90;
 constexpr int YOU_UNITS_X = 100;
 constexpr int SCORE_ROW_Y = 20;        // attract scores sit under their labels
@@ -40,12 +38,12 @@ void award_extra_life(Game *game)
 void draw_status(Game *game)
 {
     award_extra_life(game);
-    draw_number(game, game->score, SCORE_UNITS_X, 0);
+    draw_number(game, game->score, STATUS_SCORE_UNITS_X, 0);
     // Icons from the right edge on would be clipped away: stop there.
     const int width = game->cols * CELL_SIZE;
-    for (std::int32_t i = 1; i < game->lives && LIVES_X + DIGIT_W * i < width; ++i)
-        put_tile(game, img::life_icon, LIVES_X + DIGIT_W * i, 0);
-    draw_number(game, game->level + 1, game->cols * CELL_SIZE - CELL_SIZE, 0);
+    for (std::int32_t i = 1; i < game->lives && STATUS_LIVES_X + DIGIT_W * i < width; ++i)
+        put_tile(game, img::life_icon, STATUS_LIVES_X + DIGIT_W * i, 0);
+    draw_number(game, game->level + 1, width - STATUS_LEVEL_UNITS_IN, 0);
 }
 
 void draw_scores(Game *game)

@@ -12,7 +12,7 @@ bool open_at(Game *game, std::int32_t x, std::int32_t y)
 }
 
 // Brings a coordinate back into 0 .. extent; the extent itself stays.
-std::int32_t wrap(std::int32_t v, std::int32_t extent)
+std::int32_t wrap_keeping_extent(std::int32_t v, std::int32_t extent)
 {
     while (v < 0)
         v += extent;
@@ -50,6 +50,6 @@ void step_actor(Game *game, std::int32_t *x, std::int32_t *y, std::int32_t dir, 
     case DIR_DOWN: *y += step; break;
     default: break;
     }
-    *y = wrap(*y, game->rows * CELL_SIZE);
-    *x = wrap(*x, game->cols * CELL_SIZE);
+    *y = wrap_keeping_extent(*y, game->rows * CELL_SIZE);
+    *x = wrap_keeping_extent(*x, game->cols * CELL_SIZE);
 }

@@ -11,14 +11,6 @@ namespace {
 
 constexpr const char *TITLE = "Dotwick... Gulpo for Zorbs!";
 
-// Home cell and speed of each ghost, in the order they move and are drawn.
-struct GhostStart {
-    std::int32_t col, row, speed;
-};
-constexpr GhostStart GHOST_STARTS[GHOST_COUNT] = {
-    {13, 9, 5}, {14, 11, 4}, {17, 9, 4}, {16, 11, 2},
-};
-
 }  // namespace
 
 Game *new_game(std::int32_t cols, std::int32_t rows)

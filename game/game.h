@@ -3,41 +3,16 @@
 
 #include <cstdint>
 
+#include "game/rules.h"
 #include "util/memory.h"
 
 struct BITMAP;
-
-constexpr std::int32_t CELL_SIZE = 20;  // pixels on each side of a maze cell
-
-// Maze cell codes. A cell is open when its code is CELL_OPEN_MAX or below.
-enum Cell : unsigned char {
-    CELL_EMPTY = 0,
-    CELL_DOT = 1,
-    CELL_PELLET = 3,
-    CELL_OPEN_MAX = 15,
-    CELL_WALL = 16,
-    CELL_GATE = 17,
-};
-
-// True when actors may enter a cell with this code.
-constexpr bool cell_open(int code) { return code <= CELL_OPEN_MAX; }
-
-// Direction bits; an exit mask is a set of them.
-enum Dir : std::int32_t {
-    DIR_NONE = 0,
-    DIR_LEFT = 1,
-    DIR_RIGHT = 2,
-    DIR_UP = 4,
-    DIR_DOWN = 8,
-};
 
 enum GhostState : std::int32_t {
     GHOST_HUNTING = 0,
     GHOST_FRIGHTENED = 1,
     GHOST_EYES = 2,
 };
-
-constexpr int GHOST_COUNT = 4;
 
 struct Ghost {
     std::int32_t speed;   // pixels per frame

@@ -4,16 +4,12 @@
 #include <cstdio>
 
 #include "game/actor.h"
-#include "game/draws.h"
+#include "game/random.h"
 #include "game/game.h"
 #include "game/maze.h"
 #include "gfx/gfx.h"
 
 namespace {
-
-// The gate rule walks ghosts along columns to this row, then out along it.
-constexpr std::int32_t GATE_ROW_Y = 200;
-constexpr std::int32_t GATE_SPLIT_X = 320;
 
 // Keep tests: the current way is kept when draw % 100 is at most these.
 constexpr int KEEP_IN_CORRIDOR = 89;  // at most two exits
@@ -36,15 +32,7 @@ bool gate_at(Game *game, std::int32_t x, std::int32_t y)
 std::int32_t abs32(std::int32_t v) { return v < 0 ? -v : v; }
 
 // On gate cells the row alone decides: down to the gate row, up to it, then out.
-void follow_gate_rule(Ghost *ghost)
-{
-    if (ghost->y > GATE_ROW_Y)
-        ghost->dir = DIR_UP;
-    else if (ghost->y < GATE_ROW_Y)
-        ghost->dir = DIR_DOWN;
-    else
-        ghost->dir = ghost->x < GATE_SPLIT_X ? DIR_LEFT : DIR_RIGHT;
-}
+void follow_gate_rule(Ghost *ghost) { ghost->dir = gate_rule_dir(ghost->x, ghost->y); }
 
 // Eyes go home: back to hunting on a gate cell, into the house beside one, else homeward.
 void steer_eyes(Game *game, Ghost *ghost)
@@ -55,16 +43,13 @@ void steer_eyes(Game *game, Ghost *ghost)
         ghost->state = GHOST_HUNTING;
         return;
     }
-    if (gate_at(game, x - 10, y + 10))
-        ghost->dir = DIR_LEFT;
-    else if (gate_at(game, x + 30, y + 10))
-        ghost->dir = DIR_RIGHT;
-    else if (gate_at(game, x + 10, y - 10))
-        ghost->dir = DIR_UP;
-    else if (gate_at(game, x + 10, y + 30))
-        ghost->dir = DIR_DOWN;
-    else
-        choose_direction(game, ghost, ghost->home_x, ghost->home_y);
+    for (const GateProbe &probe : EYES_PROBES) {
+        if (gate_at(game, x + probe.dx, y + probe.dy)) {
+            ghost->dir = probe.dir;
+            return;
+        }
+    }
+    choose_direction(game, ghost, ghost->home_x, ghost->home_y);
 }
 
 // The directions of exits that lead toward (tx, ty), the edges not wrapped.

@@ -9,26 +9,12 @@
 
 namespace {
 
-// The cell code of a map character, or -1 for a byte that is skipped.
-int cell_code(int c)
-{
-    switch (c) {
-    case '#': return CELL_WALL;
-    case '.': return CELL_DOT;
-    case '@': return CELL_PELLET;
-    case '=': return CELL_GATE;
-    case '<':
-    case '>': return CELL_EMPTY;
-    default: return -1;
-    }
-}
-
 // Reads up to the next map character; false at the end of the file.
 bool read_cell(std::FILE *file, int *c)
 {
     int byte;
     while ((byte = std::fgetc(file)) != EOF) {
-        if (cell_code(byte) >= 0) {
+        if (map_char_code(byte) >= 0) {
             *c = byte;
             return true;
         }
@@ -51,16 +37,9 @@ bool still_regular(std::FILE *file)
     return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// x folded into 0 .. extent - 1, as repeated adding or taking of the extent would.
-std::int32_t wrap(std::int32_t x, std::int32_t extent)
-{
-    x %= extent;
-    return x < 0 ? x + extent : x;
-}
-
 }  // namespace
 
-std::FILE *open_map(const char *path)
+std::FILE *open_regular_file(const char *path)
 {
     // Binary mode: the same bytes on every system, CR LF line ends included.
     std::FILE *file = regular_file(path) ? std::fopen(path, "rb") : nullptr;
@@ -68,6 +47,12 @@ std::FILE *open_map(const char *path)
         std::fclose(file);
         file = nullptr;
     }
+    return file;
+}
+
+std::FILE *open_map(const char *path)
+{
+    std::FILE *file = open_regular_file(path);
     if (!file)
         std::fprintf(stderr, "Error with file %s\n", path);
     return file;
@@ -83,8 +68,8 @@ void read_map(Game *game, std::FILE *file, const char *path)
                 std::fprintf(stderr, "Unexpected EOF in %s\n", path);
                 return;
             }
-            game->maze[r][c] = static_cast<unsigned char>(cell_code(ch));
-            if (ch == '<' || ch == '>') {
+            game->maze[r][c] = static_cast<unsigned char>(map_char_code(ch));
+            if (is_start_marker(ch)) {
                 game->player.start_x = c * CELL_SIZE;
                 game->player.start_y = r * CELL_SIZE;
             }
@@ -100,10 +85,11 @@ void load_map(Game *game, const char *path)
     read_map(game, file, path);
     std::fclose(file);
 }
+
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y)
 {
-    const std::int32_t row = wrap(y, game->rows * CELL_SIZE) / CELL_SIZE;
-    const std::int32_t col = wrap(x, game->cols * CELL_SIZE) / CELL_SIZE;
+    const std::int32_t row = fold(y, game->rows * CELL_SIZE) / CELL_SIZE;
+    const std::int32_t col = fold(x, game->cols * CELL_SIZE) / CELL_SIZE;
     return &game->maze[row][col];
 }
 

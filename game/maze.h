@@ -6,7 +6,11 @@
 
 struct Game;
 
-// Opens a map file for reading; null, with "Error with file" and the path on
+// Opens path for reading in binary mode when it names a regular file; null,
+// silently, when it is missing, unreadable or anything but a regular file.
+std::FILE *open_regular_file(const char *path);
+
+// Opens a map file for reading (open_regular_file); null, with "Error with file" and the path on
 // stderr, when it is missing, unreadable or not a regular file.
 std::FILE *open_map(const char *path);
 

@@ -25,6 +25,7 @@ constexpr LevelPace LEVELS[] = {
 constexpr std::int32_t LAST_LEVEL = sizeof LEVELS / sizeof LEVELS[0] - 1;
 
 constexpr int LEVEL_START_PAUSE_MS = 1500;
+constexpr std::int32_t MAP_FILES = 3;
 
 // Where the player starts on a map without a start marker: cell (15, 12).
 constexpr std::int32_t DEFAULT_START_COL = 15;
@@ -33,10 +34,7 @@ constexpr std::int32_t DEFAULT_START_ROW = 12;
 // The map file of a level: map00.txt, map01.txt, map02.txt, then again.
 std::string map_name(std::int32_t level)
 {
-    std::int32_t n = level % 3;
-    if (n < 0)
-        n += 3;
-    return "map0" + std::to_string(n) + ".txt";
+    return "map0" + std::to_string(fold(level, MAP_FILES)) + ".txt";
 }
 
 const LevelPace &level_pace(std::int32_t level)

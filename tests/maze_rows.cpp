@@ -4,21 +4,19 @@
 
 #include "game/game.h"
 #include "tests/fake_gfx.h"
-#include "tests/scripted_draws.h"
+#include "tests/scripted_random.h"
 
 namespace {
 
+// The cell code of a map character; any other character fails the test.
 unsigned char code_of(char c)
 {
-    switch (c) {
-    case '#': return CELL_WALL;
-    case '.': return CELL_DOT;
-    case '@': return CELL_PELLET;
-    case '=': return CELL_GATE;
-    case '<':
-    case '>': return CELL_EMPTY;
-    default: ADD_FAILURE() << "not a map character: " << c; return CELL_WALL;
+    const int code = map_char_code(static_cast<unsigned char>(c));
+    if (code < 0) {
+        ADD_FAILURE() << "not a map character: " << c;
+        return CELL_WALL;
     }
+    return static_cast<unsigned char>(code);
 }
 
 }  // namespace

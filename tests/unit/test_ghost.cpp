@@ -9,7 +9,7 @@
 #include "game/ghost.h"
 #include "tests/fake_gfx.h"
 #include "tests/maze_rows.h"
-#include "tests/scripted_draws.h"
+#include "tests/scripted_random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/player.h"
 #include "tests/fake_gfx.h"
 #include "tests/maze_rows.h"
-#include "tests/scripted_draws.h"
+#include "tests/scripted_random.h"
 
 namespace {
 

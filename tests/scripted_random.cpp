@@ -1,9 +1,9 @@
 // random_draw for the tests: each draw comes from the script, in order.
-#include "tests/scripted_draws.h"
+#include "tests/scripted_random.h"
 
 #include <gtest/gtest.h>
 
-#include "game/draws.h"
+#include "game/random.h"
 
 namespace {
 

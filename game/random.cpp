@@ -1,5 +1,5 @@
 // The ghosts' random draws come from the standard generator, seeded by main.
-#include "game/draws.h"
+#include "game/random.h"
 
 #include <cstdlib>
 

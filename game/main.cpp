@@ -25,8 +25,7 @@ int main()
 
     delete_game(game);
     gfx_exit();
-    if (outstanding != 0)
-        std::fprintf(stderr, "Outstanding Memory Alloctations (%d remaining)\n", static_cast<int>(outstanding));
+    report_outstanding();
     return 0;
 }
 END_OF_MAIN()

@@ -30,6 +30,12 @@ void xfree(void *block)
     std::free(block);
 }
 
+void report_outstanding()
+{
+    if (outstanding != 0)
+        std::fprintf(stderr, "Outstanding Memory Alloctations (%d remaining)\n", static_cast<int>(outstanding));
+}
+
 map new_map(std::int32_t width, std::int32_t height)
 {
     map m = static_cast<map>(xmalloc(height * static_cast<std::int32_t>(sizeof(unsigned char *))));

@@ -17,6 +17,9 @@ void *xmalloc(std::int32_t size);
 // Gives back a block from xmalloc; a null block is reported and ignored.
 void xfree(void *block);
 
+// At exit: names the blocks still outstanding on stderr; says nothing when none is.
+void report_outstanding();
+
 // A grid of bytes held as row pointers, each row its own block; m[y][x].
 // It does not know its size: callers pass the sizes it was made with.
 using map = unsigned char **;

@@ -191,13 +191,22 @@ TEST_F(Maze, ShortFileFillsWhatItHoldsPutsADotAndSaysWhere)
     EXPECT_EQ(game_->player.start_y, 60);
 }
 
-TEST_F(Maze, EmptyFilePutsADotInTheFirstCellOnly)
+TEST_F(Maze, FileWithoutCellsPutsADotInTheFirstCellOnly)
 {
-    const std::string path = write("empty.txt", "no map characters here\n");
-    EXPECT_EQ(load(path), "Unexpected EOF in " + path + "\n");
-    EXPECT_EQ(game_->maze[0][0], CELL_DOT);
-    game_->maze[0][0] = UNTOUCHED;
-    expect_untouched_maze();
+    const struct {
+        const char *name, *text;
+    } cases[] = {{"empty.txt", ""}, {"stray.txt", "no map characters here\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        const std::string path = write(c.name, c.text);
+        EXPECT_EQ(load(path), "Unexpected EOF in " + path + "\n");
+        EXPECT_EQ(game_->maze[0][0], CELL_DOT);
+        game_->maze[0][0] = UNTOUCHED;
+        expect_untouched_maze();
+        EXPECT_EQ(game_->player.start_x, 15);
+        EXPECT_EQ(game_->player.start_y, 12);
+    }
 }
 
 TEST_F(Maze, NameThatCannotBeReadChangesNothing)

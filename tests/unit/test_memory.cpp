@@ -51,6 +51,33 @@ TEST(Memory, ExhaustionEndsWithStatus41AndThreeLines)
     EXPECT_EQ(WEXITSTATUS(status), 41);
 }
 
+TEST(Memory, ExitReportNamesTheOutstandingCountOnStderr)
+{
+    const std::int32_t before = outstanding;
+    ASSERT_EQ(before, 0) << "the report is exact only from a clean count";
+    const struct {
+        int blocks;
+        const char *report;
+    } cases[] = {
+        {0, ""},
+        {1, "Outstanding Memory Alloctations (1 remaining)\n"},
+        {3, "Outstanding Memory Alloctations (3 remaining)\n"},
+    };
+    for (const auto &c : cases) {
+        void *blocks[3] = {};
+        for (int i = 0; i < c.blocks; ++i)
+            blocks[i] = xmalloc(8);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        report_outstanding();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        for (int i = 0; i < c.blocks; ++i)
+            xfree(blocks[i]);
+    }
+    EXPECT_EQ(outstanding, before);
+}
+
 TEST(Map, RowsAreSeparateBlocksIndexedRowFirst)
 {
     const std::int32_t before = outstanding;

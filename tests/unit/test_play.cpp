@@ -12,6 +12,8 @@
 #include "game/game.h"
 #include "game/play.h"
 #include "tests/fake_gfx.h"
+#include "tests/maze_rows.h"
+#include "tests/scripted_random.h"
 
 namespace {
 
@@ -87,7 +89,9 @@ TEST_F(Loops, PaceComesFromTheLevelTableHeldToItsLastRow)
 {
     const struct {
         int level, fright_frames, frame_delay;
-    } cases[] = {{0, 200, 35}, {1, 180, 32}, {7, 80, 15}, {11, 15, 2}, {12, 5, 0}, {40, 5, 0}};
+    } cases[] = {{0, 200, 35}, {1, 180, 32}, {2, 160, 28}, {3, 140, 24}, {4, 120, 22},
+                 {5, 100, 20}, {6, 100, 18}, {7, 80, 15},  {8, 60, 10},  {9, 40, 8},
+                 {10, 25, 5},  {11, 15, 2},  {12, 5, 0},   {40, 5, 0}};
     testing::internal::CaptureStderr();
     for (const auto &c : cases) {
         game_->level = c.level;
@@ -196,6 +200,82 @@ TEST_F(Loops, HighScoreTakesOnlyAHigherScoreAlsoOnQuit)
         EXPECT_EQ(game_->score, 10);
         EXPECT_EQ(game_->high_score, c.high_after) << "from " << c.high_before;
     }
+}
+
+// One frame of play on the corridor map, the ghosts on their gates.
+class Frame : public testing::Test {
+protected:
+    void SetUp() override { game_ = new_rules_game(CORRIDOR_MAP, 300, 100); }
+    void TearDown() override
+    {
+        EXPECT_EQ(draws::taken(), 0) << "the ghosts stay on the gates";
+        delete_rules_game(game_);
+    }
+    void put_player(std::int32_t x, std::int32_t y, std::int32_t dir)
+    {
+        game_->player.x = x;
+        game_->player.y = y;
+        game_->player.dir = dir;
+    }
+    Game *game_ = nullptr;
+};
+
+TEST_F(Frame, FrightTimerCountsDownBeforeThePlayerEats)
+{
+    // The player's first step puts its centre on the pellet of cell (14, 5).
+    const struct {
+        std::int32_t timer, points;
+    } cases[] = {{0, 50}, {1, 50}, {2, 250}, {9, 250}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.timer);
+        game_->maze[5][14] = CELL_PELLET;
+        put_player(290, 100, DIR_LEFT);
+        game_->score = 0;
+        game_->fright_timer = c.timer;
+        play_frame(game_, 1);
+        EXPECT_EQ(game_->score, c.points);
+        EXPECT_EQ(game_->fright_timer, 200);
+        play_frame(game_, 2);
+        EXPECT_EQ(game_->fright_timer, 199);
+        reset_actors(game_);
+    }
+}
+
+TEST_F(Frame, GhostsMoveBeforeThePlayer)
+{
+    // Ghost 0, frightened, follows the player along the corridor 12 pixels
+    // behind: its step brings it within touch of where the player stood,
+    // but not of where the player's own step takes it.
+    Ghost &ghost = game_->ghosts[0];
+    ghost = Ghost{5, 101, 100, DIR_RIGHT, 260, 180, GHOST_FRIGHTENED};
+    put_player(113, 100, DIR_RIGHT);
+    game_->fright_timer = 50;
+    play_frame(game_, 1);
+    EXPECT_EQ(ghost.state, GHOST_EYES);
+    EXPECT_EQ(game_->score, 200 + 10);  // the ghost, then the dot of cell (6, 5)
+    EXPECT_EQ(game_->player.x, 118);
+}
+
+TEST_F(Frame, StatusRowIsDrawnOverThePlayer)
+{
+    // The player stands walled in on cell (4, 0), under the two spare-life
+    // icons at x 80 and 90; frame 1 shows its shut mouth, a full disc.
+    game_->maze[0][4] = CELL_EMPTY;
+    put_player(80, 0, DIR_LEFT);
+    play_frame(game_, 1);
+    ASSERT_EQ(game_->player.x, 80);
+    bool player_under_black = false;
+    for (int icon_x : {80, 90})
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const int icon = img::life_icon[y * 10 + x];
+                player_under_black |= !icon && img::player_closed[y * 20 + icon_x - 80 + x];
+                ASSERT_EQ(fake::pixel(icon_x + x, y), icon) << icon_x + x << "," << y;
+            }
+    EXPECT_TRUE(player_under_black) << "the player must have white where the icons are black";
+    // Below the status row the player shows.
+    ASSERT_EQ(img::player_closed[15 * 20 + 10], 1);
+    EXPECT_EQ(fake::pixel(80 + 10, 15), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// What one frame of play costs: clear, maze, four ghosts, player, status row
-// and flush, against the floor of one clear and one compare of the canvas.
+// What one frame of play costs: the game's own play_frame (input, fright
+// count-down, maze, four ghosts, player, status row, flush) on the shipped
+// map, against the floor of one clear and one compare of the canvas.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -7,10 +8,9 @@
 #include "bench/count_gfx.h"
 #include "draw/canvas.h"
 #include "draw/scene.h"
-#include "draw/status.h"
 #include "game/game.h"
 #include "game/maze.h"
-#include "draw/images.h"
+#include "game/play.h"
 
 namespace {
 
@@ -18,42 +18,41 @@ constexpr int COLS = 30;
 constexpr int ROWS = 20;
 constexpr int PIXELS = COLS * CELL_SIZE * ROWS * CELL_SIZE;
 
-// Steps an actor's x by speed, wrapped at the edges as in play.
-void step_x(std::int32_t *x, std::int32_t speed)
+// A game on the bench map as a level starts it, without the level's picture and pause.
+void begin_level(Game *game)
 {
-    *x += speed;
-    if (*x >= COLS * CELL_SIZE)
-        *x -= COLS * CELL_SIZE;
-}
-
-void BM_play_frame(benchmark::State &state)
-{
-    Game *game = new_game(COLS, ROWS);
+    reset_game(game);
     game->player.start_x = 14 * CELL_SIZE;
     game->player.start_y = 14 * CELL_SIZE;
     load_map(game, DOTWICK_BENCH_MAP);
-    reset_actors(game);
-    game->score = game->last_score = 12340;
     game->fright_timer = 0;
-    game->player.dir = DIR_RIGHT;
+    game->fright_frames = 200;
+    game->frame_delay = 0;
+    reset_actors(game);
+}
+
+// Frames of play: no key is held, so the player runs left to a wall and the
+// ghosts, on the scripted draws, hunt it; a lost game starts again.
+void BM_play_frame(benchmark::State &state)
+{
+    Game *game = new_game(COLS, ROWS);
+    begin_level(game);
     std::int32_t frame = 0;
+    long restarts = 0;
     const long before = counted_pixels();
     for (auto _ : state) {
-        ++frame;
-        clear_canvas(game);
-        draw_maze(game, frame);
-        for (Ghost &ghost : game->ghosts) {
-            step_x(&ghost.x, ghost.speed);
-            draw_ghost(game, &ghost);
+        play_frame(game, ++frame);
+        if (game->game_over || game->level_done || quit) {
+            state.PauseTiming();
+            begin_level(game);
+            quit = 0;
+            ++restarts;
+            state.ResumeTiming();
         }
-        step_x(&game->player.x, 5);
-        draw_player(game, &game->player, frame);
-        game->score += 10;
-        draw_status(game);
-        flush_canvas(game);
     }
-    state.counters["pixels_sent"] = benchmark::Counter(
-        static_cast<double>(counted_pixels() - before) / static_cast<double>(state.iterations()));
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["pixels_sent"] = benchmark::Counter(static_cast<double>(counted_pixels() - before) / frames);
+    state.counters["restarts"] = benchmark::Counter(static_cast<double>(restarts));
     delete_game(game);
 }
 BENCHMARK(BM_play_frame);

@@ -42,8 +42,9 @@ void clip_range(int place, int size, int extent, int mirrored, int *first, int *
     clip_range(x, TILE, pixel_width(game), 0, &j0, &j1);
     if (j1 <= j0)
         return;  // wholly left or right of the canvas
+    // The offset is added to x first, so the pointer never falls before the row.
     for (int i = i0; i < i1; ++i)
-        std::memcpy(game->canvas[y + i] + x + j0, tile + i * TILE + j0,
+        std::memcpy(game->canvas[y + i] + (x + j0), tile + i * TILE + j0,
                     static_cast<std::size_t>(j1 - j0));
 }
 

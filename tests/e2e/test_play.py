@@ -91,7 +91,9 @@ ROUTES = {
     "right": ((8, 3), [(c, 3) for c in (5, 6, 7, 8)]),
 }
 KEYS = [("Left", "left"), ("a", "left"), ("Up", "up"), ("w", "up"),
-        ("Down", "down"), ("s", "down"), ("Right", "right"), ("d", "right")]
+        ("Down", "down"), ("s", "down"), ("Right", "right"), ("d", "right"),
+        # keys held together: the direction rows are tried left, up, down, right
+        (("a", "Up"), "left"), (("Up", "s"), "up"), (("Down", "d"), "down")]
 
 
 class HeldKeyRoutes(Play):
@@ -100,15 +102,16 @@ class HeldKeyRoutes(Play):
             with self.subTest(key=key):
                 self.run_route(key, *ROUTES[route])
 
-    def run_route(self, key, end, eaten):
+    def run_route(self, keys, end, eaten):
         prog, _, game = self.start("dotwick", maps("route.txt"))
         kept = [cell for cell in ROUTE_DOTS if cell not in eaten]
+        keys = (keys,) if isinstance(keys, str) else keys
 
         def arrived(shot):
             return (not is_black(shot, cell_area(*end))
                     and all(is_black(shot, cell_area(*cell)) for cell in eaten if cell != end)
                     and all(has_dot(shot, *cell) for cell in kept))
-        with rig.held(self.x, key):
+        with rig.held(self.x, *keys):
             start = rig.wait_for(lambda: (lambda s: s if rig.shows_maze(s) else None)(
                 capture(self.x, game)), timeout=15, what="the level start")
             self.assertTrue(all(has_dot(start, *cell) for cell in ROUTE_DOTS))
@@ -189,13 +192,15 @@ class Lives(Play):
 
 
 class Endings(Play):
-    def test_escape_in_play_ends_cleanly(self):
-        prog, game, start = self.begin("still.txt")
-        self.wait_play(game, start)
-        rig.press(self.x, "Escape", hold=0.2)
-        self.assertEqual(prog.wait(10), 0)
-        self.assertEqual(prog.stdout().splitlines()[-1], "Closing GFX...done")
-        self.assertEqual(prog.stderr(), "")
+    def test_quit_keys_in_play_end_cleanly(self):
+        for key in ("Escape", "o"):
+            with self.subTest(key=key):
+                prog, game, start = self.begin("still.txt")
+                self.wait_play(game, start)
+                rig.press(self.x, key, hold=0.2)
+                self.assertEqual(prog.wait(10), 0)
+                self.assertEqual(prog.stdout().splitlines()[-1], "Closing GFX...done")
+                self.assertEqual(prog.stderr(), "")
 
     def test_keys_held_together_give_the_first_action_of_the_table(self):
         prog, game, start = self.begin("still.txt")

@@ -7,6 +7,7 @@
 #include "draw/images.h"
 #include "game/attract.h"
 #include "game/game.h"
+#include "tests/canvas_fixture.h"
 #include "tests/fake_gfx.h"
 
 namespace {
@@ -106,14 +107,8 @@ bool same_log(const std::vector<Event> &a, const std::vector<Event> &b)
     return true;
 }
 
-class Attract : public ::testing::Test {
+class Attract : public CanvasFixture {
 protected:
-    void SetUp() override
-    {
-        fake::reset();
-        game = new_game(30, 20);
-    }
-    void TearDown() override { delete_game(game); }
 
     // Lets `zeros` polls see nothing, then holds code down; returns run_attract's result.
     int run_until(int zeros, int code)
@@ -122,8 +117,6 @@ protected:
         fake::hold_action(code);
         return run_attract(game);
     }
-
-    Game *game = nullptr;
 };
 
 // The picture tests below can tell the frames apart only if the images differ.

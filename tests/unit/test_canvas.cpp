@@ -6,6 +6,7 @@
 
 #include "draw/canvas.h"
 #include "game/game.h"
+#include "tests/canvas_fixture.h"
 #include "tests/fake_gfx.h"
 
 namespace {
@@ -33,22 +34,8 @@ std::vector<unsigned char> lopsided_tile()
     return t;
 }
 
-class Canvas : public testing::Test {
+class Canvas : public CanvasFixture {
 protected:
-    void SetUp() override
-    {
-        fake::reset();
-        game = new_game(30, 20);
-    }
-    void TearDown() override { delete_game(game); }
-
-    void fill_canvas(unsigned char v)
-    {
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                game->canvas[y][x] = v;
-    }
-
     // True when every window pixel equals the shown canvas.
     bool window_matches_shown() const
     {
@@ -58,8 +45,6 @@ protected:
                     return false;
         return true;
     }
-
-    Game *game = nullptr;
 };
 
 // Where each canvas pixel comes from, worked backwards from the target.

@@ -7,6 +7,7 @@
 #include "draw/canvas.h"
 #include "draw/images.h"
 #include "game/game.h"
+#include "tests/canvas_fixture.h"
 #include "tests/fake_gfx.h"
 
 namespace {
@@ -563,26 +564,7 @@ TEST(Images, GhostEyesAreWhiteInGhostAndBlackWhenFrightened)
     EXPECT_EQ(eyes, 8);
 }
 
-class ImagesOnCanvas : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        fake::reset();
-        game = new_game(30, 20);
-    }
-    void TearDown() override { delete_game(game); }
-
-    int lit() const
-    {
-        int n = 0;
-        for (int y = 0; y < 400; ++y)
-            for (int x = 0; x < 600; ++x)
-                n += game->canvas[y][x] != 0;
-        return n;
-    }
-
-    Game *game = nullptr;
-};
+using ImagesOnCanvas = CanvasFixture;
 
 TEST_F(ImagesOnCanvas, GhostEyesSetExactlyEightPixels)
 {

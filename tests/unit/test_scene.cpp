@@ -9,6 +9,7 @@
 #include "draw/images.h"
 #include "draw/scene.h"
 #include "game/game.h"
+#include "tests/canvas_fixture.h"
 #include "tests/fake_gfx.h"
 
 namespace {
@@ -61,15 +62,13 @@ const char *const RUN_LEFT_END[20] = {
     "....................",
 };
 
-class Scene : public testing::Test {
+class Scene : public CanvasFixture {
 protected:
     void SetUp() override
     {
-        fake::reset();
-        game = new_game(30, 20);
+        CanvasFixture::SetUp();
         fill_maze(CELL_EMPTY);
     }
-    void TearDown() override { delete_game(game); }
 
     void fill_maze(unsigned char code) { fill_map(game->maze, 30, 20, code); }
 
@@ -85,26 +84,6 @@ protected:
         return text;
     }
 
-    int lit() const
-    {
-        int n = 0;
-        for (int y = 0; y < 400; ++y)
-            for (int x = 0; x < 600; ++x)
-                n += game->canvas[y][x] != 0;
-        return n;
-    }
-
-    // True when the size x size square at (x, y) holds exactly the image.
-    bool square_is(const unsigned char *image, int size, int x, int y) const
-    {
-        for (int i = 0; i < size; ++i)
-            for (int j = 0; j < size; ++j)
-                if (game->canvas[y + i][x + j] != image[i * size + j])
-                    return false;
-        return true;
-    }
-
-    Game *game = nullptr;
 };
 
 std::string picture(const char *const *rows, bool mirrored = false)

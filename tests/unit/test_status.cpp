@@ -11,6 +11,7 @@
 #include "draw/images.h"
 #include "draw/status.h"
 #include "game/game.h"
+#include "tests/canvas_fixture.h"
 #include "tests/fake_gfx.h"
 
 namespace {
@@ -27,24 +28,13 @@ std::string row_of(const Slots &slots)
     return row;
 }
 
-class Status : public testing::Test {
+class Status : public CanvasFixture {
 protected:
     void SetUp() override
     {
-        fake::reset();
-        game = new_game(30, 20);
+        CanvasFixture::SetUp();
         game->lives = 1;
         game->level = 0;
-    }
-    void TearDown() override { delete_game(game); }
-
-    bool square_is(const unsigned char *tile, int x, int y) const
-    {
-        for (int i = 0; i < 10; ++i)
-            for (int j = 0; j < 10; ++j)
-                if (game->canvas[y + i][x + j] != tile[i * 10 + j])
-                    return false;
-        return true;
     }
 
     // What each 10 x 10 square of the tile row at y shows.
@@ -59,17 +49,15 @@ protected:
                     black = black && game->canvas[y + i][x + j] == 0;
             if (black)
                 what = '.';
-            else if (square_is(img::life_icon, x, y))
+            else if (square_is(img::life_icon, 10, x, y))
                 what = 'L';
             for (int d = 0; d < 10; ++d)
-                if (square_is(img::digits + d * img::TILE_BYTES, x, y))
+                if (square_is(img::digits + d * img::TILE_BYTES, 10, x, y))
                     what = static_cast<char>('0' + d);
             row += what;
         }
         return row;
     }
-
-    Game *game = nullptr;
 };
 
 TEST_F(Status, ShowsScoreLivesAndLevel)
@@ -172,16 +160,7 @@ TEST_F(Status, AwardIgnoresGameOver)
     EXPECT_EQ(game->game_over, 1);
 }
 
-int lit(const Game *game)
-{
-    int n = 0;
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 600; ++x)
-            n += game->canvas[y][x] != 0;
-    return n;
-}
-
-int lit(const unsigned char *sprite)
+int sprite_lit(const unsigned char *sprite)
 {
     int n = 0;
     for (int k = 0; k < img::SPRITE_BYTES; ++k)
@@ -194,7 +173,7 @@ TEST_F(Status, FirstAttractScreenShowsOnlyTheLabels)
     game->score = 0;
     game->high_score = 0;
     draw_scores(game);
-    EXPECT_EQ(lit(game), lit(img::label_top) + lit(img::label_you));
+    EXPECT_EQ(lit(), sprite_lit(img::label_top) + sprite_lit(img::label_you));
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 20; ++j) {
             ASSERT_EQ(game->canvas[i][320 + j], img::label_top[i * 20 + j]) << j << "," << i;

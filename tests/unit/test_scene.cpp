@@ -251,40 +251,36 @@ TEST_F(Scene, PlayerShowsMouthByFrameAndFacing)
     }
 }
 
-TEST_F(Scene, PlayerFacingLeftSitsOnePixelRight)
+TEST_F(Scene, MirroredFacingsSitOnePixelRightOrLower)
 {
-    Player player{};
-    player.x = 200;
-    player.y = 140;
-    player.dir = DIR_LEFT;
-    draw_player(game, &player, 0);
-    int leftmost = 600, rightmost = -1;
-    for (int y = 130; y < 170; ++y)
-        for (int x = 190; x < 230; ++x)
-            if (game->canvas[y][x]) {
-                leftmost = std::min(leftmost, x);
-                rightmost = std::max(rightmost, x);
-            }
-    EXPECT_EQ(leftmost, 204);  // the mouth's tips, column 16 of the image
-    EXPECT_EQ(rightmost, 220);
-}
-
-TEST_F(Scene, PlayerFacingUpSitsOnePixelLower)
-{
-    Player player{};
-    player.x = 200;
-    player.y = 140;
-    player.dir = DIR_UP;
-    draw_player(game, &player, 0);
-    int top = 400, bottom = -1;
-    for (int y = 130; y < 170; ++y)
-        for (int x = 190; x < 230; ++x)
-            if (game->canvas[y][x]) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    EXPECT_EQ(top, 144);  // the mouth's corners, row 16 of the image
-    EXPECT_EQ(bottom, 160);
+    // The white extent of the open-mouthed player at (200, 140) along one
+    // axis: the image spans its columns or rows 0 to 16, and a mirror puts
+    // image index k at 20 - k, one pixel past where an unmirrored 16 - k lands.
+    const struct {
+        std::int32_t dir;
+        bool across;  // the extent in x, else in y
+        int first, last;
+    } cases[] = {
+        {DIR_RIGHT, true, 200, 216},
+        {DIR_LEFT, true, 204, 220},  // the mouth's tips, column 16, at 204
+        {DIR_DOWN, false, 140, 156},
+        {DIR_UP, false, 144, 160},   // the mouth's corners, row 16, at 144
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dir);
+        Player player{200, 140, c.dir, 0, 0};
+        clear_canvas(game);
+        draw_player(game, &player, 0);
+        int first = 600, last = -1;
+        for (int y = 130; y < 170; ++y)
+            for (int x = 190; x < 230; ++x)
+                if (game->canvas[y][x]) {
+                    first = std::min(first, c.across ? x : y);
+                    last = std::max(last, c.across ? x : y);
+                }
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
 }
 
 }  // namespace

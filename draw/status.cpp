@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int DIGIT_W = STATUS_TILE;   // a digit tile's width
-constexpr int LIFE_EVERY = 10000;      // points per extra life
+constexpr int DIGIT_W = STATUS_TILE;  // a digit tile's width
+constexpr int LIFE_EVERY = 10000;     // points per extra life
 constexpr int YOU_LABEL_X = 90;
 constexpr int YOU_UNITS_X = 100;
-constexpr int SCORE_ROW_Y = 20;        // attract scores sit under their labels
+constexpr int SCORE_ROW_Y = 20;  // attract scores sit under their labels
 
 // Puts value's digits right-aligned, units at x, until the value or the
 // room to the left runs out. Zero draws nothing, and so does a value below

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "game/actor.h"
-#include "game/random.h"
 #include "game/game.h"
 #include "game/maze.h"
+#include "game/random.h"
 #include "gfx/gfx.h"
 
 namespace {

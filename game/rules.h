@@ -90,9 +90,9 @@ constexpr GateProbe EYES_PROBES[4] = {
 
 // The status row: 10 x 10 tiles over the top 10 pixels of row 0.
 constexpr std::int32_t STATUS_TILE = 10;
-constexpr std::int32_t STATUS_SCORE_UNITS_X = 60;  // seven score digits at 0 .. 60
-constexpr std::int32_t STATUS_LIVES_X = 70;        // spare life i at 70 + 10 i
-constexpr std::int32_t STATUS_LEVEL_UNITS_IN = 20; // level units digit this far in from the right
+constexpr std::int32_t STATUS_SCORE_UNITS_X = 60;   // seven score digits at 0 .. 60
+constexpr std::int32_t STATUS_LIVES_X = 70;         // spare life i at 70 + 10 i
+constexpr std::int32_t STATUS_LEVEL_UNITS_IN = 20;  // level units digit this far in from the right
 // What the row commonly shows, for judging what a map puts under it: four
 // spare lives after the score, a level number of up to three digits.
 constexpr std::int32_t STATUS_COMMON_SPARE_LIVES = 4;

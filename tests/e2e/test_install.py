@@ -316,7 +316,8 @@ class GamesLayout(LauncherCase):
         cls.build = os.path.join(Installed.root, "games build")
         cmake("-S", rig.config["source"], "-B", cls.build, "-DCMAKE_BUILD_TYPE=Release",
               *GAMES_LAYOUT)
-        cmake("--build", cls.build, "-j%d" % (os.cpu_count() or 2), timeout=900)
+        # A few jobs only: the other cases may be running beside this one.
+        cmake("--build", cls.build, "-j%d" % min(4, os.cpu_count() or 2), timeout=900)
         cls.prefix = os.path.join(Installed.root, "games prefix")
         install(cls.prefix, build=cls.build)
 

@@ -199,9 +199,12 @@ bool write_chunk(std::FILE *f, const char type[4], const unsigned char *data, st
     std::memcpy(head + 4, type, 4);
     unsigned char tail[4];
     put_u32(tail, crc32(crc32(0, head + 4, 4), data, length));
-    return std::fwrite(head, 1, 8, f) == 8 &&
-           std::fwrite(data, 1, static_cast<std::size_t>(length), f) == static_cast<std::size_t>(length) &&
-           std::fwrite(tail, 1, 4, f) == 4;
+    if (std::fwrite(head, 1, 8, f) != 8)
+        return false;
+    // A chunk without data (IEND) writes nothing between head and CRC.
+    if (length > 0 && std::fwrite(data, 1, static_cast<std::size_t>(length), f) != static_cast<std::size_t>(length))
+        return false;
+    return std::fwrite(tail, 1, 4, f) == 4;
 }
 
 // Writes the scanlines of a size x size RGBA picture as a PNG file.

@@ -225,6 +225,14 @@ class Layout(unittest.TestCase):
                 self.assertIn("Game", entry["Categories"].split(";"))
 
 
+    def test_installed_tree_passes_the_appstream_validator(self):
+        # Checks the metadata against the installed desktop entry and icons.
+        done = subprocess.run(["appstreamcli", "validate-tree", "--pedantic", "--no-net",
+                               Installed.prefix], capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertNotRegex(done.stdout, r"(^|\n)[EWIP]: ")
+
+
 class Uninstall(unittest.TestCase):
     def test_uninstall_removes_every_installed_file_and_the_games_folders(self):
         root = tempfile.mkdtemp(prefix="dotwick-uninstall-")

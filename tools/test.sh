@@ -7,7 +7,7 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 failed=0
-tests="-DBUILD_TESTING=ON -DDOTWICK_WERROR=ON"  # the tests, and warnings as errors
+tests=(-DBUILD_TESTING=ON -DDOTWICK_WERROR=ON)  # the tests, and warnings as errors
 
 step() { echo; echo "=== $*"; }
 run() { "$@" || { echo "FAILED: $*"; failed=1; }; }
@@ -15,12 +15,12 @@ run() { "$@" || { echo "FAILED: $*"; failed=1; }; }
 bash "$top/tools/deps.sh" test || exit 1
 
 step "build and run all tests"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $tests >/dev/null &&
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" >/dev/null &&
   cmake --build "$top/build" -j"$jobs" || exit 1
 run ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
 
 step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_SANITIZE=ON $tests >/dev/null &&
+cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_SANITIZE=ON "${tests[@]}" >/dev/null &&
   cmake --build "$top/build-asan" -j"$jobs" || exit 1
 run ctest --test-dir "$top/build-asan" --output-on-failure -j"$jobs" -L unit
 
@@ -30,14 +30,14 @@ for var in CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; do
 done
 # CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS: hand them over as a
 # package build does, given each time so that the cache follows them.
-cmake -S "$top" -B "$top/build-distro" -DCMAKE_BUILD_TYPE=None $tests \
+cmake -S "$top" -B "$top/build-distro" -DCMAKE_BUILD_TYPE=None "${tests[@]}" \
     -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null &&
   cmake --build "$top/build-distro" -j"$jobs" || exit 1
 run ctest --test-dir "$top/build-distro" --output-on-failure -j"$jobs" -L unit
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
 step "fuzzing the map reader"
-CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON $tests >/dev/null &&
+CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON "${tests[@]}" >/dev/null &&
   cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
 run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
 

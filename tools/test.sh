@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, map checker and end-to-end
-# tests; the unit tests again under AddressSanitizer and UBSan; the map
-# reader's fuzzer for a bounded time.
+# tests; the unit tests again under AddressSanitizer and UBSan, and built
+# with a distribution's hardening flags; the map reader's fuzzer for a
+# bounded time.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 failed=0
+tests=(-DBUILD_TESTING=ON -DDOTWICK_WERROR=ON)  # the tests, and warnings as errors
 
 step() { echo; echo "=== $*"; }
 run() { "$@" || { echo "FAILED: $*"; failed=1; }; }
@@ -13,21 +15,31 @@ run() { "$@" || { echo "FAILED: $*"; failed=1; }; }
 bash "$top/tools/deps.sh" test || exit 1
 
 step "build and run all tests"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" >/dev/null &&
   cmake --build "$top/build" -j"$jobs" || exit 1
 run ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
 
 step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_SANITIZE=ON >/dev/null &&
+cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_SANITIZE=ON "${tests[@]}" >/dev/null &&
   cmake --build "$top/build-asan" -j"$jobs" || exit 1
 run ctest --test-dir "$top/build-asan" --output-on-failure -j"$jobs" -L unit
 
-if [[ -f "$top/tests/fuzz/CMakeLists.txt" ]]; then
-  step "fuzzing the map reader"
-  CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON >/dev/null &&
-    cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
-  run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
-fi
+step "unit tests built with a distribution's flags (hardening=+all)"
+for var in CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; do
+  export "$var=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $var)"
+done
+# CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS: hand them over as a
+# package build does, given each time so that the cache follows them.
+cmake -S "$top" -B "$top/build-distro" -DCMAKE_BUILD_TYPE=None "${tests[@]}" \
+    -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null &&
+  cmake --build "$top/build-distro" -j"$jobs" || exit 1
+run ctest --test-dir "$top/build-distro" --output-on-failure -j"$jobs" -L unit
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+
+step "fuzzing the map reader"
+CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON "${tests[@]}" >/dev/null &&
+  cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
+run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
 
 echo
 if [[ $failed -ne 0 ]]; then echo "Some tests FAILED"; exit 1; fi

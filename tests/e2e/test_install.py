@@ -1,5 +1,6 @@
 """The installed game: `cmake --install` into a temporary prefix, then the
-installed commands started from elsewhere under Xvfb.
+installed commands started from elsewhere under Xvfb; the icons, the
+AppStream data, uninstalling, and a games layout built on its own.
 
 The build directory comes from DOTWICK_BUILD (set when the test is
 registered), else the folder holding the windowed program.
@@ -7,12 +8,17 @@ registered), else the folder holding the windowed program.
 
 import configparser
 import filecmp
+import glob
 import os
+import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ElementTree
+import zlib
 
 import rig
 
@@ -25,17 +31,93 @@ def build_dir():
     return os.environ.get("DOTWICK_BUILD") or os.path.dirname(rig.config["dotwick"])
 
 
-def install(prefix, destdir=None):
+ICON_SIZES = (32, 48, 64, 128)
+# Debian's layout for games, through the standard folder variables.
+GAMES_LAYOUT = ("-DCMAKE_INSTALL_BINDIR=games", "-DCMAKE_INSTALL_LIBEXECDIR=lib/games",
+                "-DDOTWICK_MAP_DIR=share/games/dotwick")
+
+
+def cmake(*args, timeout=120, env=None):
+    """Runs cmake; fails with its output when it fails."""
+    done = subprocess.run([os.environ.get("DOTWICK_CMAKE", "cmake")] + list(args), env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+    if done.returncode != 0:
+        raise AssertionError("cmake %s failed:\n%s" % (" ".join(args),
+                                                      done.stdout.decode(errors="replace")))
+    return done.stdout.decode(errors="replace")
+
+
+def install(prefix, destdir=None, build=None):
     """Installs the build into prefix (staged under destdir when given)."""
     env = dict(os.environ)
     env.pop("DESTDIR", None)
     if destdir:
         env["DESTDIR"] = destdir
-    done = subprocess.run([os.environ.get("DOTWICK_CMAKE", "cmake"), "--install", build_dir(),
-                           "--prefix", prefix], env=env, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=120)
-    if done.returncode != 0:
-        raise AssertionError("cmake --install failed:\n" + done.stdout.decode(errors="replace"))
+    cmake("--install", build or build_dir(), "--prefix", prefix, env=env)
+
+
+def files_under(root):
+    """Every file and link below root, as paths relative to it."""
+    found = set()
+    for folder, _dirs, names in os.walk(root):
+        found.update(os.path.relpath(os.path.join(folder, n), root) for n in names)
+    return found
+
+
+def read_xpm(path):
+    """The XPM's pixels as rows of RGBA tuples (None is transparent)."""
+    with open(path) as f:
+        lines = re.findall(r'"([^"]*)"', f.read())
+    width, height, colours, chars = (int(v) for v in lines[0].split())
+    assert chars == 1
+    table = {}
+    for line in lines[1:1 + colours]:
+        value = line[4:]
+        table[line[0]] = ((0, 0, 0, 0) if value == "None" else
+                          tuple(int(value[i:i + 2], 16) for i in (1, 3, 5)) + (255,))
+    rows = lines[1 + colours:1 + colours + height]
+    assert all(len(row) == width for row in rows)
+    return [[table[c] for c in row] for row in rows]
+
+
+def read_rgba_png(path):
+    """An 8-bit RGBA PNG as rows of RGBA tuples; every chunk's CRC is checked."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        (crc,) = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
+        assert crc == zlib.crc32(kind + body), "%s: bad CRC on %s" % (path, kind)
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour_type, _comp, _filter, interlace = header
+    assert (depth, colour_type, interlace) == (8, 6, 0), "%s: not 8-bit RGBA" % path
+    raw = zlib.decompress(idat)  # checks the Adler-32 too
+    stride = width * 4
+    assert len(raw) == height * (1 + stride)
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (1 + stride)], bytearray(raw[y * (1 + stride) + 1:(y + 1) * (1 + stride)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            c = prev[i - 4] if i >= 4 else 0
+            line[i] = (line[i] + (0, a, prev[i], (a + prev[i]) // 2, rig._paeth(a, prev[i], c))[kind]) & 0xFF
+        rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
+        prev = line
+    return rows
+
+
+def scaled(picture, size):
+    """picture scaled to size x size by nearest neighbour, sampling each pixel's centre."""
+    h, w = len(picture), len(picture[0])
+    return [[picture[(2 * y + 1) * h // (2 * size)][(2 * x + 1) * w // (2 * size)]
+             for x in range(size)] for y in range(size)]
 
 
 def read_desktop(path):
@@ -89,8 +171,48 @@ class Layout(unittest.TestCase):
                 self.assertTrue(filecmp.cmp(shipped, installed, shallow=False))
 
     def test_console_build_has_its_own_manual_name(self):
-        with open(under("share", "man", "man6", "dotwick_con.6")) as f:
-            self.assertEqual(f.read().strip(), ".so man6/dotwick.6")
+        page = under("share", "man", "man6", "dotwick_con.6")
+        self.assertEqual(os.readlink(page), "dotwick.6")
+        self.assertTrue(filecmp.cmp(page, under("share", "man", "man6", "dotwick.6"), shallow=False))
+
+    def test_manual_pages_of_every_command(self):
+        for name in ("dotwick", "dotwick_con", "dotwick_mapcheck"):
+            with self.subTest(name=name):
+                self.assertTrue(os.access(under("bin", name), os.X_OK))
+                self.assertTrue(os.path.isfile(under("share", "man", "man6", name + ".6")))
+
+    def test_theme_icons_are_the_picture_scaled_without_smoothing(self):
+        picture = read_xpm(os.path.join(rig.config["source"], "gfx", "dotwick.xpm"))
+        self.assertEqual((len(picture), len(picture[0])), (32, 32))
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                icon = read_rgba_png(under("share", "icons", "hicolor", "%dx%d" % (size, size),
+                                           "apps", "dotwick.png"))
+                self.assertEqual(icon, scaled(picture, size))
+        # Transparent, white and black are all that a hard-edged scaling can give.
+        self.assertEqual({p for row in icon for p in row},
+                         {(0, 0, 0, 0), (255, 255, 255, 255), (0, 0, 0, 255)})
+
+    def test_metainfo_launches_the_desktop_entry_and_shows_the_pictures_of_docs(self):
+        paths = glob.glob(under("share", "metainfo", "*.metainfo.xml"))
+        self.assertEqual(len(paths), 1, paths)
+        component = ElementTree.parse(paths[0]).getroot()
+        component_id = component.findtext("id")
+        self.assertEqual(os.path.basename(paths[0]), component_id + ".metainfo.xml")
+        launchable = component.find("launchable")
+        self.assertEqual(launchable.get("type"), "desktop-id")
+        self.assertTrue(os.path.isfile(under("share", "applications", launchable.text)))
+        self.assertEqual(component.find("releases/release").get("version"), "1.00")
+        docs = os.path.join(rig.config["source"], "docs")
+        shown = {}
+        for image in component.iterfind("screenshots/screenshot/image"):
+            self.assertRegex(image.text, r"^https://")
+            shown[image.text.rsplit("/", 1)[1]] = (int(image.get("width")), int(image.get("height")))
+        self.assertEqual(set(shown), {os.path.basename(p) for p in glob.glob(os.path.join(docs, "*.png"))})
+        for name, size in shown.items():
+            with self.subTest(screenshot=name):
+                picture = rig.read_png(os.path.join(docs, name))
+                self.assertEqual((picture.width, picture.height), size)
 
     def test_desktop_entries(self):
         for name, terminal in (("dotwick", "false"), ("dotwick_con", "true")):
@@ -103,7 +225,39 @@ class Layout(unittest.TestCase):
                 self.assertIn("Game", entry["Categories"].split(";"))
 
 
-class Launchers(rig.XCase):
+    def test_installed_tree_passes_the_appstream_validator(self):
+        # Checks the metadata against the installed desktop entry and icons.
+        done = subprocess.run(["appstreamcli", "validate-tree", "--pedantic", "--no-net",
+                               Installed.prefix], capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertNotRegex(done.stdout, r"(^|\n)[EWIP]: ")
+
+
+class Uninstall(unittest.TestCase):
+    def test_uninstall_removes_every_installed_file_and_the_games_folders(self):
+        root = tempfile.mkdtemp(prefix="dotwick-uninstall-")
+        self.addCleanup(shutil.rmtree, root, True)
+        prefix = os.path.join(root, "some prefix")
+        os.makedirs(os.path.join(prefix, "share", "applications"))
+        keep = os.path.join(prefix, "share", "applications", "other.desktop")
+        with open(keep, "w") as f:
+            f.write("not ours\n")
+        install(prefix)
+        with open(os.path.join(build_dir(), "install_manifest.txt")) as f:
+            manifest = set(f.read().split("\n")) - {""}
+        self.assertEqual({os.path.join(prefix, p) for p in files_under(prefix)} - {keep}, manifest)
+        cmake("--build", build_dir(), "--target", "uninstall")
+        self.assertEqual(files_under(prefix), {"share/applications/other.desktop"})
+        for own in (("libexec", "dotwick"), ("share", "dotwick")):
+            with self.subTest(folder=own):
+                self.assertFalse(os.path.exists(os.path.join(prefix, *own)))
+        # Folders that other programs share stay.
+        self.assertTrue(os.path.isdir(os.path.join(prefix, "bin")))
+
+
+class LauncherCase(rig.XCase):
+    """Starting installed launchers and checking where they run."""
+
     def start(self, launcher, sizes):
         """Starts an installed launcher from an empty working directory of its
         own and waits for a window of one of the sizes; returns both."""
@@ -138,6 +292,8 @@ class Launchers(rig.XCase):
         self.assertIn("Closing GFX...done", prog.stdout())
         self.assertNotIn("Error with file", prog.stderr())
 
+
+class Launchers(LauncherCase):
     def test_windowed_game_starts_in_its_maps_folder_and_quits_cleanly(self):
         self.check_run(under("bin", "dotwick"), WINDOWED, under("share", "dotwick"))
 
@@ -156,6 +312,45 @@ class Launchers(rig.XCase):
         os.symlink(os.path.join(staged, "bin", "dotwick"), link)
         self.check_run(link, WINDOWED, os.path.join(staged, "share", "dotwick"))
 
+
+class GamesLayout(LauncherCase):
+    """A tree configured as Debian lays out games: commands in games/, the
+    real programs in lib/games/dotwick, the maps in share/games/dotwick."""
+    build = None
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.build = os.path.join(Installed.root, "games build")
+        cmake("-S", rig.config["source"], "-B", cls.build, "-DCMAKE_BUILD_TYPE=Release",
+              *GAMES_LAYOUT)
+        # A few jobs only: the other cases may be running beside this one.
+        cmake("--build", cls.build, "-j%d" % min(4, os.cpu_count() or 2), timeout=900)
+        cls.prefix = os.path.join(Installed.root, "games prefix")
+        install(cls.prefix, build=cls.build)
+
+    def games(self, *parts):
+        return os.path.join(self.prefix, *parts)
+
+    def test_files_lie_in_the_games_folders(self):
+        for name in ("dotwick", "dotwick_con", "dotwick_mapcheck"):
+            with self.subTest(name=name):
+                self.assertTrue(os.access(self.games("games", name), os.X_OK))
+                self.assertFalse(os.path.exists(self.games("bin", name)))
+        for name in ("dotwick", "dotwick_con"):
+            self.assertTrue(os.access(self.games("lib", "games", "dotwick", name), os.X_OK))
+        for name in MAPS:
+            self.assertTrue(os.path.isfile(self.games("share", "games", "dotwick", name)))
+        self.assertFalse(os.path.exists(self.games("libexec")))
+        self.assertFalse(os.path.exists(self.games("share", "dotwick")))
+
+    def test_windowed_game_starts_in_its_maps_folder_and_quits_cleanly(self):
+        self.check_run(self.games("games", "dotwick"), WINDOWED,
+                       self.games("share", "games", "dotwick"))
+
+    def test_console_game_starts_in_its_maps_folder_and_quits_cleanly(self):
+        self.check_run(self.games("games", "dotwick_con"), self.console_sizes(),
+                       self.games("share", "games", "dotwick"))
 
 if __name__ == "__main__":
     unittest.main()

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "game/game.h"
@@ -77,7 +78,8 @@ protected:
     void TearDown() override
     {
         delete_game(game_);
-        std::system(("rm -rf " + dir_).c_str());
+        std::error_code ignored;  // a folder left behind is no test failure
+        std::filesystem::remove_all(dir_, ignored);
     }
     std::string write(const char *name, const std::string &text)
     {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ protected:
         delete_game(game_);
         quit = 0;
         EXPECT_EQ(chdir(old_cwd_), 0);
-        std::system(("rm -rf " + dir_).c_str());
+        std::error_code ignored;  // a folder left behind is no test failure
+        std::filesystem::remove_all(dir_, ignored);
     }
     void write_map(const char *name, const char *const rows[20])
     {

@@ -1,0 +1,47 @@
+# Removes the files listed in MANIFEST (as `cmake --install` wrote it), then
+# each of their folders that ends in one of OWN_DIRS (the game's own folders,
+# relative to the prefix or absolute) if it is left empty. Folders shared with
+# other programs (bin/, share/applications/, ...) stay.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "No ${MANIFEST}: nothing was installed from this build")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+
+set(own_folders)
+foreach(path IN LISTS installed)
+  if(IS_SYMLINK "${path}" OR EXISTS "${path}")
+    message(STATUS "Removing: ${path}")
+    file(REMOVE "${path}")
+    if(IS_SYMLINK "${path}" OR EXISTS "${path}")
+      message(FATAL_ERROR "Cannot remove ${path}")
+    endif()
+  else()
+    message(STATUS "Already gone: ${path}")
+  endif()
+  get_filename_component(folder "${path}" DIRECTORY)
+  # The folder is the game's own when it ends in one of OWN_DIRS (it may lie
+  # under another prefix, or under DESTDIR).
+  foreach(own IN LISTS OWN_DIRS)
+    if(NOT IS_ABSOLUTE "${own}")
+      set(own "/${own}")
+    endif()
+    string(LENGTH "${folder}" folder_length)
+    string(LENGTH "${own}" own_length)
+    if(folder_length GREATER_EQUAL own_length)
+      math(EXPR start "${folder_length} - ${own_length}")
+      string(SUBSTRING "${folder}" ${start} -1 folder_end)
+      if(folder_end STREQUAL own)
+        list(APPEND own_folders "${folder}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+list(REMOVE_DUPLICATES own_folders)
+foreach(folder IN LISTS own_folders)
+  file(GLOB left LIST_DIRECTORIES true "${folder}/*")
+  if(IS_DIRECTORY "${folder}" AND NOT left)
+    message(STATUS "Removing empty folder: ${folder}")
+    file(REMOVE_RECURSE "${folder}")
+  endif()
+endforeach()

@@ -113,8 +113,27 @@ class EatingARow(Wine, test_play.EatingARow):
     pass
 
 
-class HeldKeyRoutes(Wine, test_play.HeldKeyRoutes):
-    pass
+class HeldKeyRoutes(Wine, test_play.Play):
+    """The Linux routes, judged only where the player ends: under Wine the
+    maze takes a moment to draw, so the first picture with a maze is not
+    yet the whole level start."""
+
+    def test_held_key_takes_the_player_along_its_route(self):
+        for key, route in test_play.KEYS:
+            with self.subTest(key=key):
+                end, eaten = test_play.ROUTES[route]
+                kept = [cell for cell in test_play.ROUTE_DOTS if cell not in eaten]
+
+                def arrived(shot):
+                    return (not rig.is_black(shot, rig.cell_area(*end))
+                            and all(rig.is_black(shot, rig.cell_area(*cell))
+                                    for cell in eaten if cell != end)
+                            and all(test_play.has_dot(shot, *cell) for cell in kept))
+                prog, _, game = self.start("dotwick", test_play.maps("route.txt"))
+                with rig.held(self.x, key):
+                    shot = rig.settle(self.x, game, arrived, rig.STATUS_ROW)
+                self.check_status(shot, "status_score_%d" % (10 * len(eaten)))
+                prog.end()
 
 
 class Endings(Wine, test_play.Endings):

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, map checker and end-to-end
 # tests; the unit tests again under AddressSanitizer and UBSan; the map
-# reader's fuzzer for a bounded time.
+# reader's fuzzer for a bounded time; the Windows programs under Wine.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -27,6 +27,13 @@ if [[ -f "$top/tests/fuzz/CMakeLists.txt" ]]; then
   CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON >/dev/null &&
     cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
   run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
+fi
+
+step "the Windows programs under Wine"
+if bash "$top/tools/windows.sh" >/dev/null; then
+  run ctest --test-dir "$top/build-win" --output-on-failure -L windows
+else
+  echo "FAILED: bash tools/windows.sh"; failed=1
 fi
 
 echo

@@ -90,6 +90,11 @@ class Wine:
         kw["prefix"] = (WINE64,) + tuple(kw.get("prefix", ()))
         return super().launch(path, maps, with_display, **kw)
 
+    def level_start(self, game, key="Left", timeout=60):
+        # The console build runs full-screen, where Wine sends the whole
+        # display on for every pixel drawn: its maze takes some 20 s to show.
+        return super().level_start(game, key, timeout)
+
 
 # The Linux cases, run on the Windows programs.
 

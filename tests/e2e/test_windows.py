@@ -75,8 +75,9 @@ def setUpModule():
         subprocess.run([WINESERVER, "-w"], check=True, timeout=60)  # registry written out
         if not wine_ready(prefix):
             raise RuntimeError("the Wine prefix %s was not set up" % prefix)
-    # One server for every case, so that each program starts quickly.
-    subprocess.run([WINESERVER, "-p"], check=True, timeout=60)
+    # One server for every case, so that each program starts quickly; it
+    # ends by itself 30 s after the last program, should the run be killed.
+    subprocess.run([WINESERVER, "-p30"], check=True, timeout=60)
 
 
 def tearDownModule():

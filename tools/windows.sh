@@ -72,7 +72,7 @@ fetch_allegro() {
 build_allegro() {
   local stamp=$prefix/patch.sha256
   local sum
-  sum=$(sha256sum "$patch_file" "$toolchain" | sha256sum | cut -d' ' -f1)
+  sum=$(cat "$patch_file" "$toolchain" | sha256sum | cut -d" " -f1)  # what the library is built from
   if [[ -f $prefix/lib/liballeg.a && -f $stamp && $(cat "$stamp") == "$sum" ]]; then
     echo "Allegro for Windows: reusing $prefix"
     return
@@ -81,6 +81,7 @@ build_allegro() {
   orig=$(fetch_allegro)
   echo "Allegro for Windows: building from $orig"
   local src=$out/allegro-src/allegro-$allegro_version
+  local log=$out/allegro-build.log  # the library's own warnings stay here
   rm -rf "$src" "$out/allegro-build" "$prefix"
   tar xzf "$orig" -C "$out/allegro-src"
   patch -s -p1 -d "$src" < "$patch_file"
@@ -88,9 +89,10 @@ build_allegro() {
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DSHARED=OFF \
     -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF \
-    -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF >/dev/null
-  cmake --build "$out/allegro-build" -j"$jobs" >/dev/null
-  cmake --install "$out/allegro-build" >/dev/null
+    -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF >"$log" 2>&1 &&
+    cmake --build "$out/allegro-build" -j"$jobs" >>"$log" 2>&1 &&
+    cmake --install "$out/allegro-build" >>"$log" 2>&1 ||
+    { tail -40 "$log" >&2; echo "building Allegro failed: see $log" >&2; exit 1; }
   echo "$sum" > "$stamp"
 }
 

@@ -2,7 +2,7 @@
 
 The Linux cases run again here with the programs started by wine64: the
 banner, the console display, the level-start and attract golden pictures,
-play by held keys and a clean quit. Then what only the Windows build has:
+play by held keys, the next level by eating and by F5, and a clean quit. Then what only the Windows build has:
 its resources and PE header read from the files themselves, a map with
 CR LF line ends, and the players' zip unpacked and run from its folder.
 
@@ -140,6 +140,10 @@ class HeldKeyRoutes(Wine, test_play.Play):
                     shot = rig.settle(self.x, game, arrived, rig.STATUS_ROW)
                 self.check_status(shot, "status_score_%d" % (10 * len(eaten)))
                 prog.end()
+
+
+class Levels(Wine, test_play.Levels):
+    pass
 
 
 class Endings(Wine, test_play.Endings):

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (play) or testing (test) needs,
-# only those that are missing. Runs apt-get as root, or through sudo.
+# Installs the Debian packages that building (play), testing (test) or the
+# Windows build (windows) needs, only those that are missing. Runs apt-get
+# as root, or through sudo.
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config liballegro4-dev)
 test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   libclang-rt-14-dev valgrind xvfb xdotool x11-apps x11-utils python3
   appstream desktop-file-utils mandoc dpkg-dev)
+# The Windows build, and its tests under Wine.
+windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdotool
+  x11-apps x11-utils python3)
+test_packages+=("${windows_packages[@]}")
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: $0 [play|test|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -2,7 +2,7 @@
 # Builds everything and runs every test: unit, map checker and end-to-end
 # tests; the unit tests again under AddressSanitizer and UBSan, and built
 # with a distribution's hardening flags; the map reader's fuzzer for a
-# bounded time.
+# bounded time; the Windows programs under Wine.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -40,6 +40,13 @@ step "fuzzing the map reader"
 CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON "${tests[@]}" >/dev/null &&
   cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
 run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
+
+step "the Windows programs under Wine"
+if bash "$top/tools/windows.sh" >/dev/null; then
+  run ctest --test-dir "$top/build-win" --output-on-failure -L windows
+else
+  echo "FAILED: bash tools/windows.sh"; failed=1
+fi
 
 echo
 if [[ $failed -ne 0 ]]; then echo "Some tests FAILED"; exit 1; fi

@@ -63,8 +63,10 @@ class ConsoleDisplay(rig.XCase):
         super().setUp()
         self.prog, self.display, _ = self.start("dotwick_con", level_maps())
         # The opening picture of the attract screen stays for a second and
-        # leaves most of the game window black.
-        self.shot = rig.wait_stable(self.x, self.display, lambda s: s.pixel(10, 20) == BLACK)
+        # leaves most of the game window black; the teal shows that the
+        # display has been drawn at all.
+        self.shot = rig.wait_stable(self.x, self.display,
+                                    lambda s: s.pixel(10, 20) == BLACK and s.pixel(0, 0) == TEAL)
 
     def test_display_is_640_by_480_at_origin(self):
         self.assertEqual((self.display.x, self.display.y, self.display.width, self.display.height),

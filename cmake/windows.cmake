@@ -1,0 +1,58 @@
+# The Windows build, cross-compiled with cmake/mingw-w64.cmake: both programs
+# linked statically against an Allegro built for Windows (tools/windows.sh
+# builds it and passes its prefix), the players' zip, and the tests that run
+# the programs under Wine.
+message(STATUS "Windows build: the two programs and their zip; "
+  "the unit tests, the map checker and the benchmarks are built on Linux only")
+
+set(DOTWICK_ALLEGRO_PREFIX "" CACHE PATH
+  "Where Allegro for Windows is installed (include/allegro.h, lib/liballeg.a)")
+if(NOT EXISTS "${DOTWICK_ALLEGRO_PREFIX}/lib/liballeg.a"
+    OR NOT EXISTS "${DOTWICK_ALLEGRO_PREFIX}/include/allegro.h")
+  message(FATAL_ERROR "No static Allegro for Windows under DOTWICK_ALLEGRO_PREFIX="
+    "'${DOTWICK_ALLEGRO_PREFIX}': build it with tools/windows.sh")
+endif()
+
+# The same name the Linux build gets from pkg-config, so both link alike.
+add_library(PkgConfig::ALLEGRO INTERFACE IMPORTED)
+set_target_properties(PkgConfig::ALLEGRO PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${DOTWICK_ALLEGRO_PREFIX}/include"
+  INTERFACE_COMPILE_DEFINITIONS ALLEGRO_STATICLINK
+  INTERFACE_LINK_LIBRARIES
+    "${DOTWICK_ALLEGRO_PREFIX}/lib/liballeg.a;gdi32;winmm;ole32;dxguid;dinput;ddraw;dsound")
+
+# Nothing but Windows' own DLLs beside the programs.
+foreach(program dotwick dotwick_con)
+  target_link_options(${program} PRIVATE -static)
+endforeach()
+
+# The players' zip: both programs, the maps beside them and a note on the
+# keys with CR LF line ends, in one folder.
+file(READ ${CMAKE_SOURCE_DIR}/data/keys.txt DOTWICK_KEYS)
+string(REPLACE "\n" "\r\n" DOTWICK_KEYS "${DOTWICK_KEYS}")
+file(WRITE ${CMAKE_BINARY_DIR}/keys.txt "${DOTWICK_KEYS}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/keys.txt)
+
+install(TARGETS dotwick dotwick_con RUNTIME DESTINATION .)
+install(FILES data/map00.txt data/map01.txt data/map02.txt ${CMAKE_BINARY_DIR}/keys.txt
+  DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME dotwick)
+set(CPACK_PACKAGE_FILE_NAME dotwick-${PROJECT_VERSION}-windows)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
+
+# The programs under Wine on Xvfb: /usr/bin/python3 runs the rig, wine64 the
+# programs, in a Wine prefix of the build folder's own.
+enable_testing()
+find_program(DOTWICK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+add_test(NAME e2e_test_windows
+  COMMAND ${DOTWICK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/e2e/run.py
+    --dotwick $<TARGET_FILE:dotwick>
+    --dotwick-con $<TARGET_FILE:dotwick_con>
+    --source ${CMAKE_SOURCE_DIR}
+    --out ${CMAKE_BINARY_DIR}/e2e-out
+    test_windows)
+set_tests_properties(e2e_test_windows PROPERTIES
+  LABELS "e2e;windows" TIMEOUT 900
+  ENVIRONMENT "DOTWICK_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;DOTWICK_WIN_BUILD=${CMAKE_BINARY_DIR}")

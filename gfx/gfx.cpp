@@ -11,6 +11,8 @@
 #include <string>
 
 #ifdef ALLEGRO_WITH_XWINDOWS
+#include <xalleg.h>
+
 #include "gfx/dotwick.xpm"
 extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 #endif
@@ -22,11 +24,13 @@ constexpr int DISPLAY_MODE = GFX_AUTODETECT;
 constexpr int DISPLAY_W = 640;
 constexpr int DISPLAY_H = 480;
 constexpr const char *VARIANT_NOTICE = "Console variant: 640 x 480 display, titled game window";
+constexpr const char *WINDOW_CLASS = "dotwick_con";  // StartupWMClass of its desktop entry
 #else
 constexpr int DISPLAY_MODE = GFX_AUTODETECT_WINDOWED;
 constexpr int DISPLAY_W = 600;
 constexpr int DISPLAY_H = 400;
 constexpr const char *VARIANT_NOTICE = "Windowed variant: 600 x 400 display filled by the game window";
+constexpr const char *WINDOW_CLASS = "dotwick";
 #endif
 
 constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
@@ -49,7 +53,9 @@ int gfx_init()
     std::puts("Multi-Platform GFX Header");
     std::puts(VARIANT_NOTICE);
 #ifdef ALLEGRO_WITH_XWINDOWS
-    allegro_icon = const_cast<char **>(dotwick_xpm);  // read when the library opens X
+    // Both are read when the library opens X and makes its window.
+    allegro_icon = const_cast<char **>(dotwick_xpm);
+    xwin_set_window_name(WINDOW_CLASS, WINDOW_CLASS);
 #endif
     if (allegro_init() != 0)
         fatal("allegro:allegro_init");
@@ -88,6 +94,9 @@ BITMAP *new_window(const char *title, int width, int height, int x, int y)
 #endif
     if (!screen)
         return nullptr;
+#ifndef DOTWICK_CONSOLE
+    set_window_title(title);  // the window that shows this one is named after it
+#endif
     if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) {
         std::puts("New Window outside of range");
         return nullptr;

@@ -27,6 +27,7 @@ int main()
     gfx_exit();
     if (outstanding != 0)
         std::fprintf(stderr, "Outstanding Memory Alloctations (%d remaining)\n", static_cast<int>(outstanding));
+    gfx_reraise_signal();
     return 0;
 }
 END_OF_MAIN()

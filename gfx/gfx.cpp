@@ -2,10 +2,16 @@
 // with DOTWICK_CONSOLE) opens a 640 x 480 display of any kind and shows the
 // game window under a title bar; the windowed variant opens a 600 x 400
 // window that the game window fills.
+//
+// A quit can also be asked for from outside the game: by the window's close
+// button, or by SIGINT or SIGTERM. Each only raises a flag; read_action then
+// reports the quit action, so the game ends through its own shutdown.
 #include "gfx/gfx.h"
 
 #include <allegro.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +41,41 @@ constexpr const char *WINDOW_CLASS = "dotwick";
 
 constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
 
+// Sleeps longer than this are taken in slices of it, so that a quit asked
+// for meanwhile cuts them short; every frame's sleep is a single slice.
+constexpr int SLEEP_SLICE_MS = 50;
+
+// Raised by the close button or a quit signal, from whatever thread the
+// library or the kernel runs them on; never cleared.
+std::atomic<int> quit_asked{0};
+std::atomic<int> quit_signal{0};  // the signal that asked, 0 for none
+static_assert(std::atomic<int>::is_always_lock_free, "the flags are set from signal handlers");
+
+void on_close_button() { quit_asked = 1; }
+
+void on_quit_signal(int sig)
+{
+    quit_signal = sig;
+    quit_asked = 1;
+}
+
+// SIGINT and SIGTERM ask for a quit; a second one ends the program at once.
+// Installed after allegro_init, which puts its own handlers in their place.
+void catch_quit_signals()
+{
+#ifdef ALLEGRO_UNIX
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#else
+    std::signal(SIGINT, on_quit_signal);  // reset to the default on delivery
+    std::signal(SIGTERM, on_quit_signal);
+#endif
+}
+
 int white() { return makecol(255, 255, 255); }
 int black() { return makecol(0, 0, 0); }
 
@@ -59,6 +100,8 @@ int gfx_init()
 #endif
     if (allegro_init() != 0)
         fatal("allegro:allegro_init");
+    catch_quit_signals();
+    set_close_button_callback(on_close_button);
     std::printf("Using %s\n", allegro_id);
     std::printf("Allegro created by the Allegro developers, see %s\n", ALLEGRO_ADDRESS);
 
@@ -84,6 +127,16 @@ void gfx_exit()
     std::fputs("Closing GFX...", stdout);
     allegro_exit();
     std::puts("done");
+}
+
+void gfx_reraise_signal()
+{
+    const int sig = quit_signal;
+    if (sig == 0)
+        return;
+    std::fflush(nullptr);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
 }
 
 BITMAP *new_window(const char *title, int width, int height, int x, int y)
@@ -133,7 +186,13 @@ void window_line(BITMAP *window, int x1, int y1, int x2, int y2, int on)
 void gfx_delay(int ms)
 {
     std::fflush(stdout);
-    rest(static_cast<unsigned>(ms));
+    for (;;) {
+        const int slice = ms < SLEEP_SLICE_MS ? ms : SLEEP_SLICE_MS;
+        rest(static_cast<unsigned>(slice));
+        ms -= slice;
+        if (ms <= 0 || quit_asked)
+            return;
+    }
 }
 
 int save_window(BITMAP *window, const char *name)
@@ -159,6 +218,8 @@ void fatal(const char *message)
 
 int read_action()
 {
+    if (quit_asked)
+        return ACTION_QUIT;
     if (keyboard_needs_poll())
         poll_keyboard();
     struct Row {

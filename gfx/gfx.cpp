@@ -23,6 +23,11 @@
 extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 #endif
 
+#ifdef ALLEGRO_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 #ifdef DOTWICK_CONSOLE
@@ -76,6 +81,23 @@ void catch_quit_signals()
 #endif
 }
 
+// Opens /dev/null on any of descriptors 0 to 2 that is closed, so that no
+// file the library opens (the X connection above all) takes their place.
+void fill_standard_descriptors()
+{
+#ifdef ALLEGRO_UNIX
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1)
+            continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+#endif
+}
+
 int white() { return makecol(255, 255, 255); }
 int black() { return makecol(0, 0, 0); }
 
@@ -91,6 +113,7 @@ void draw_window_frame(const char *title, int width, int height, int x, int y)
 
 int gfx_init()
 {
+    fill_standard_descriptors();
     std::puts("Multi-Platform GFX Header");
     std::puts(VARIANT_NOTICE);
 #ifdef ALLEGRO_WITH_XWINDOWS

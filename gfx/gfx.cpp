@@ -35,13 +35,13 @@ constexpr int DISPLAY_MODE = GFX_AUTODETECT;
 constexpr int DISPLAY_W = 640;
 constexpr int DISPLAY_H = 480;
 constexpr const char *VARIANT_NOTICE = "Console variant: 640 x 480 display, titled game window";
-constexpr const char *WINDOW_CLASS = "dotwick_con";  // StartupWMClass of its desktop entry
+constexpr const char *WINDOW_CLASS = "dotwick_con";  // StartupWMClass in data/dotwick_con.desktop
 #else
 constexpr int DISPLAY_MODE = GFX_AUTODETECT_WINDOWED;
 constexpr int DISPLAY_W = 600;
 constexpr int DISPLAY_H = 400;
 constexpr const char *VARIANT_NOTICE = "Windowed variant: 600 x 400 display filled by the game window";
-constexpr const char *WINDOW_CLASS = "dotwick";
+constexpr const char *WINDOW_CLASS = "dotwick";  // StartupWMClass in data/dotwick.desktop
 #endif
 
 constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";

@@ -26,6 +26,7 @@ int main()
     delete_game(game);
     gfx_exit();
     report_outstanding();
+    gfx_reraise_signal();
     return 0;
 }
 END_OF_MAIN()

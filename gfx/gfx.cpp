@@ -2,17 +2,30 @@
 // with DOTWICK_CONSOLE) opens a 640 x 480 display of any kind and shows the
 // game window under a title bar; the windowed variant opens a 600 x 400
 // window that the game window fills.
+//
+// A quit can also be asked for from outside the game: by the window's close
+// button, or by SIGINT or SIGTERM. Each only raises a flag; read_action then
+// reports the quit action, so the game ends through its own shutdown.
 #include "gfx/gfx.h"
 
 #include <allegro.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #ifdef ALLEGRO_WITH_XWINDOWS
+#include <xalleg.h>
+
 #include "gfx/dotwick.xpm"
 extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
+#endif
+
+#ifdef ALLEGRO_UNIX
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -22,14 +35,68 @@ constexpr int DISPLAY_MODE = GFX_AUTODETECT;
 constexpr int DISPLAY_W = 640;
 constexpr int DISPLAY_H = 480;
 constexpr const char *VARIANT_NOTICE = "Console variant: 640 x 480 display, titled game window";
+constexpr const char *WINDOW_CLASS = "dotwick_con";  // StartupWMClass in data/dotwick_con.desktop
 #else
 constexpr int DISPLAY_MODE = GFX_AUTODETECT_WINDOWED;
 constexpr int DISPLAY_W = 600;
 constexpr int DISPLAY_H = 400;
 constexpr const char *VARIANT_NOTICE = "Windowed variant: 600 x 400 display filled by the game window";
+constexpr const char *WINDOW_CLASS = "dotwick";  // StartupWMClass in data/dotwick.desktop
 #endif
 
 constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
+
+// Sleeps longer than this are taken in slices of it, so that a quit asked
+// for meanwhile cuts them short; every frame's sleep is a single slice.
+constexpr int SLEEP_SLICE_MS = 50;
+
+// Raised by the close button or a quit signal, from whatever thread the
+// library or the kernel runs them on; never cleared.
+std::atomic<int> quit_asked{0};
+std::atomic<int> quit_signal{0};  // the signal that asked, 0 for none
+static_assert(std::atomic<int>::is_always_lock_free, "the flags are set from signal handlers");
+
+void on_close_button() { quit_asked = 1; }
+
+void on_quit_signal(int sig)
+{
+    quit_signal = sig;
+    quit_asked = 1;
+}
+
+// SIGINT and SIGTERM ask for a quit; a second one ends the program at once.
+// Installed after allegro_init, which puts its own handlers in their place.
+void catch_quit_signals()
+{
+#ifdef ALLEGRO_UNIX
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#else
+    std::signal(SIGINT, on_quit_signal);  // reset to the default on delivery
+    std::signal(SIGTERM, on_quit_signal);
+#endif
+}
+
+// Opens /dev/null on any of descriptors 0 to 2 that is closed, so that no
+// file the library opens (the X connection above all) takes their place.
+void fill_standard_descriptors()
+{
+#ifdef ALLEGRO_UNIX
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1)
+            continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+#endif
+}
 
 int white() { return makecol(255, 255, 255); }
 int black() { return makecol(0, 0, 0); }
@@ -46,13 +113,18 @@ void draw_window_frame(const char *title, int width, int height, int x, int y)
 
 int gfx_init()
 {
+    fill_standard_descriptors();
     std::puts("Multi-Platform GFX Header");
     std::puts(VARIANT_NOTICE);
 #ifdef ALLEGRO_WITH_XWINDOWS
-    allegro_icon = const_cast<char **>(dotwick_xpm);  // read when the library opens X
+    // Both are read when the library opens X and makes its window.
+    allegro_icon = const_cast<char **>(dotwick_xpm);
+    xwin_set_window_name(WINDOW_CLASS, WINDOW_CLASS);
 #endif
     if (allegro_init() != 0)
         fatal("allegro:allegro_init");
+    catch_quit_signals();
+    set_close_button_callback(on_close_button);
     std::printf("Using %s\n", allegro_id);
     std::printf("Allegro created by the Allegro developers, see %s\n", ALLEGRO_ADDRESS);
 
@@ -80,6 +152,16 @@ void gfx_exit()
     std::puts("done");
 }
 
+void gfx_reraise_signal()
+{
+    const int sig = quit_signal;
+    if (sig == 0)
+        return;
+    std::fflush(nullptr);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
 BITMAP *new_window(const char *title, int width, int height, int x, int y)
 {
 #ifndef DOTWICK_CONSOLE
@@ -88,6 +170,9 @@ BITMAP *new_window(const char *title, int width, int height, int x, int y)
 #endif
     if (!screen)
         return nullptr;
+#ifndef DOTWICK_CONSOLE
+    set_window_title(title);  // the window that shows this one is named after it
+#endif
     if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) {
         std::puts("New Window outside of range");
         return nullptr;
@@ -124,7 +209,13 @@ void window_line(BITMAP *window, int x1, int y1, int x2, int y2, int on)
 void gfx_delay(int ms)
 {
     std::fflush(stdout);
-    rest(static_cast<unsigned>(ms));
+    for (;;) {
+        const int slice = ms < SLEEP_SLICE_MS ? ms : SLEEP_SLICE_MS;
+        rest(static_cast<unsigned>(slice));
+        ms -= slice;
+        if (ms <= 0 || quit_asked)
+            return;
+    }
 }
 
 int save_window(BITMAP *window, const char *name)
@@ -150,6 +241,8 @@ void fatal(const char *message)
 
 int read_action()
 {
+    if (quit_asked)
+        return ACTION_QUIT;
     if (keyboard_needs_poll())
         poll_keyboard();
     struct Row {

@@ -1,5 +1,6 @@
 // The graphics and input layer: display, titled windows, pixels, pacing,
-// screenshots, fatal errors and the keyboard as action codes.
+// screenshots, fatal errors, and the keyboard and outside quit requests (the
+// window's close button, SIGINT, SIGTERM) as action codes.
 #pragma once
 
 struct BITMAP;  // a window: a sub-bitmap of the library's screen
@@ -17,11 +18,16 @@ enum Action : int {
     ACTION_EXTRA_LIFE = 52,
 };
 
-// Prints the banners, opens the display, timer and keyboard; any failure is fatal.
+// Prints the banners, opens the display, timer and keyboard, and starts
+// taking quit requests; any failure is fatal.
 int gfx_init();
 
 // Closes the library, printing "Closing GFX...done".
 void gfx_exit();
+
+// After the shutdown: if a signal asked for the quit, ends the process by
+// that signal, as whoever sent it expects; otherwise returns.
+void gfx_reraise_signal();
 
 // Makes a black titled window at (x, y), or null when it cannot be placed.
 BITMAP *new_window(const char *title, int width, int height, int x, int y);
@@ -38,7 +44,8 @@ void clear_window(BITMAP *window);
 // Draws a white or black line; the window must not be null.
 void window_line(BITMAP *window, int x1, int y1, int x2, int y2, int on);
 
-// Flushes standard output, then sleeps for ms milliseconds.
+// Flushes standard output, then sleeps for ms milliseconds, or less once a
+// quit has been asked for from outside.
 void gfx_delay(int ms);
 
 // Saves the window as name + ".bmp"; returns 0 on success.
@@ -47,5 +54,6 @@ int save_window(BITMAP *window, const char *name);
 // Reports message on both output streams and ends the process with status 1.
 [[noreturn]] void fatal(const char *message);
 
-// The action code of the keys held now, 0 when none of the mapped keys is.
+// The action code of the keys held now, 0 when none of the mapped keys is;
+// ACTION_QUIT whatever is held once a quit has been asked for from outside.
 int read_action();

@@ -74,6 +74,8 @@ int gfx_init() { return 0; }
 
 void gfx_exit() {}
 
+void gfx_reraise_signal() {}
+
 BITMAP *new_window(const char *, int width, int height, int, int)
 {
     static BITMAP window;

@@ -1,6 +1,7 @@
 // Counted allocation: every heap block of the game's own passes through here.
 #include "util/memory.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,15 +10,36 @@ std::int32_t outstanding = 0;
 
 void *(*xmalloc_backend)(std::size_t size) = std::malloc;
 
-void *xmalloc(std::int32_t size)
+namespace {
+
+// Reports exhausted memory and ends the process at once. The streams are
+// flushed by hand because no exit handler runs: the graphics library's
+// would talk to a display connection that may itself have run out.
+[[noreturn]] void out_of_memory()
 {
-    void *block = xmalloc_backend(size > 0 ? static_cast<std::size_t>(size) : 1);
-    if (!block) {
-        std::fputs("ERROR xmalloc\nYou may be out of memory\n\n", stdout);
-        std::exit(41);
-    }
+    std::fputs("ERROR xmalloc\nYou may be out of memory\n\n", stdout);
+    std::fflush(nullptr);
+    std::_Exit(41);
+}
+
+// A counted block of size bytes; a size of 0 asks for 1, so that the
+// allocator never answers null for a request that did not fail.
+void *counted_block(std::size_t size)
+{
+    void *block = xmalloc_backend(size > 0 ? size : 1);
+    if (!block)
+        out_of_memory();
     ++outstanding;
     return block;
+}
+
+}  // namespace
+
+void *xmalloc(std::int32_t size)
+{
+    if (size < 0)
+        out_of_memory();
+    return counted_block(static_cast<std::size_t>(size));
 }
 
 void xfree(void *block)
@@ -38,7 +60,12 @@ void report_outstanding()
 
 map new_map(std::int32_t width, std::int32_t height)
 {
-    map m = static_cast<map>(xmalloc(height * static_cast<std::int32_t>(sizeof(unsigned char *))));
+    // The row array's size is worked out in size_t: in 32 bits a tall map
+    // would wrap round to a small block.
+    constexpr std::size_t MAX_ROWS = SIZE_MAX / sizeof(unsigned char *);
+    if (width < 0 || height < 0 || static_cast<std::size_t>(height) > MAX_ROWS)
+        out_of_memory();
+    map m = static_cast<map>(counted_block(static_cast<std::size_t>(height) * sizeof(unsigned char *)));
     for (std::int32_t r = 0; r < height; ++r)
         m[r] = static_cast<unsigned char *>(xmalloc(width));
     return m;

@@ -10,8 +10,10 @@ extern std::int32_t outstanding;
 // The allocator behind xmalloc; tests point it at one that fails.
 extern void *(*xmalloc_backend)(std::size_t size);
 
-// Returns a block of at least size bytes; never null: on exhaustion it
-// prints its message and ends the process with status 41.
+// Returns a block of at least size bytes (a size of 0 gives a 1-byte block);
+// never null: on exhaustion, and for a negative size, it prints its message,
+// flushes the streams and ends the process at once with status 41, running
+// no exit handlers.
 void *xmalloc(std::int32_t size);
 
 // Gives back a block from xmalloc; a null block is reported and ignored.
@@ -24,7 +26,8 @@ void report_outstanding();
 // It does not know its size: callers pass the sizes it was made with.
 using map = unsigned char **;
 
-// Makes height rows of width bytes, contents not set.
+// Makes height rows of width bytes, contents not set; a negative size, or a
+// row array too large to ask for, is exhausted memory as in xmalloc.
 map new_map(std::int32_t width, std::int32_t height);
 
 // Sets every byte of the map to value.

@@ -114,9 +114,9 @@ class ConsoleDisplay(rig.XCase):
 class WindowedDisplay(rig.XCase):
     def test_window_is_600_by_400_and_all_game(self):
         prog, display, game = self.start("dotwick", level_maps())
-        outermost = windows(self.x)[0]
+        outermost = rig.find_window(self.x, name=BANNER)  # named once the game window is made
         self.assertEqual((outermost.width, outermost.height), (600, 400))
-        self.assertEqual(outermost.name, "dotwick")
+        self.assertEqual(outermost.id, windows(self.x)[0].id)
         shot = rig.wait_stable(self.x, display, lambda s: s.pixel(0, 0) == BLACK)
         self.assertLessEqual(shot.colours(), {bytes(BLACK), bytes(WHITE)},
                              "the game window covers the whole display")
@@ -163,10 +163,10 @@ class Icon(rig.XCase):
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):
                 prog, _, _ = self.start(which, level_maps())
-                # The program's own top-level window, named after it; in the
+                # The program's own top-level window, of its class; in the
                 # console build it stays unmapped behind the full-screen one.
                 tree = self.x.run("xwininfo", "-root", "-tree").decode()
-                named = re.search(r'^\s*(0x[0-9a-f]+) "%s":' % which, tree, re.M)
+                named = re.search(r'^\s*(0x[0-9a-f]+) "[^"]*": \("%s" ' % which, tree, re.M)
                 self.assertIsNotNone(named, tree)
                 hints = self.x.run("xprop", "-id", named.group(1), "WM_HINTS").decode()
                 icon = re.search(r"bitmap id # to use for icon: (0x[0-9a-f]+)", hints)
@@ -174,6 +174,38 @@ class Icon(rig.XCase):
                 self.assertTrue(icon and mask, hints)
                 self.assertEqual(pixmap_rows(self.x.display, int(mask.group(1), 16)), shape)
                 self.assertEqual(pixmap_rows(self.x.display, int(icon.group(1), 16)), white)
+                prog.end()
+
+
+def startup_wm_class(which):
+    """The StartupWMClass of the program's desktop entry under data/."""
+    path = os.path.join(rig.config["source"], "data", which + ".desktop")
+    found = re.search(r"^StartupWMClass=(.*)$", open(path).read(), re.M)
+    if not found:
+        raise AssertionError("%s names no StartupWMClass" % path)
+    return found.group(1)
+
+
+class WindowNames(rig.XCase):
+    def test_title_and_class_of_each_program_window(self):
+        # What window managers, task bars and docks read: the windowed
+        # program's title is the game window's; the console program's, whose
+        # display shows the game window's title itself, is its own name. The
+        # class (instance and class alike) is the one its desktop entry
+        # expects, so that a dock groups the window under that entry's icon.
+        for which, title in (("dotwick", BANNER), ("dotwick_con", "dotwick_con")):
+            with self.subTest(which):
+                prog, _, _ = self.start(which, level_maps())
+                rig.wait_for(lambda: re.search(r'^\s*0x[0-9a-f]+ "%s":' % re.escape(title),
+                                               self.x.run("xwininfo", "-root", "-tree").decode(),
+                                               re.M),
+                             what="a window titled %r" % title)
+                tree = self.x.run("xwininfo", "-root", "-tree").decode()
+                wid = re.search(r'^\s*(0x[0-9a-f]+) "%s":' % re.escape(title), tree, re.M).group(1)
+                props = self.x.run("xprop", "-id", wid, "WM_NAME", "WM_CLASS").decode()
+                self.assertIn('WM_NAME(STRING) = "%s"' % title, props)
+                wm_class = startup_wm_class(which)
+                self.assertIn('WM_CLASS(STRING) = "%s", "%s"' % (wm_class, wm_class), props)
                 prog.end()
 
 

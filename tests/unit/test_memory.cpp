@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "util/memory.h"
 
@@ -33,21 +35,40 @@ TEST(Memory, FreeingNullIsReportedAndChangesNothing)
     EXPECT_EQ(outstanding, before);
 }
 
-TEST(Memory, ExhaustionEndsWithStatus41AndThreeLines)
+// Runs body in a child process with standard output fully buffered, as it
+// is when sent to a file or a pipe; returns the child's output and status.
+template <typename Body>
+std::string in_child(Body body, int *status)
 {
-    // A child process runs out of memory; its standard output is captured here.
     testing::internal::CaptureStdout();
     std::fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
-        xmalloc_backend = no_memory;
-        xmalloc(16);
+        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+        body();
         std::_Exit(0);
     }
+    waitpid(pid, status, 0);
+    return testing::internal::GetCapturedStdout();
+}
+
+void exit_handler_ran() { std::fputs("exit handler ran\n", stdout); }
+
+TEST(Memory, ExhaustionEndsAtOnceWithStatus41AndThreeLines)
+{
+    // What was written before is flushed with the message; exit handlers
+    // (the graphics library's need the display) do not run.
     int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR xmalloc\nYou may be out of memory\n\n");
-    EXPECT_TRUE(WIFEXITED(status));
+    const std::string out = in_child(
+        [] {
+            std::atexit(exit_handler_ran);
+            std::fputs("before\n", stdout);
+            xmalloc_backend = no_memory;
+            xmalloc(16);
+        },
+        &status);
+    EXPECT_EQ(out, "before\nERROR xmalloc\nYou may be out of memory\n\n");
+    ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 41);
 }
 
@@ -75,6 +96,66 @@ TEST(Memory, ExitReportNamesTheOutstandingCountOnStderr)
         for (int i = 0; i < c.blocks; ++i)
             xfree(blocks[i]);
     }
+    EXPECT_EQ(outstanding, before);
+}
+
+// The allocator behind xmalloc in the death tests: it names the size it
+// was asked for on standard error, then fails.
+void *name_the_size_and_fail(std::size_t size)
+{
+    std::fprintf(stderr, "asked for %zu bytes\n", size);
+    return nullptr;
+}
+
+TEST(MemoryDeathTest, FailedRequestsEndWithStatus41)
+{
+    // Negative sizes never reach the allocator; a tall map's row array is
+    // asked for in full, not as a size wrapped round in 32 bits.
+    struct Case {
+        const char *what;
+        void (*request)();
+        const char *stderr_text;  // a regular expression
+    };
+    static const Case CASES[] = {
+        {"xmalloc(-1)", [] { xmalloc(-1); }, "^$"},
+        {"xmalloc(INT32_MIN)", [] { xmalloc(INT32_MIN); }, "^$"},
+        {"new_map(-1, 2)", [] { new_map(-1, 2); }, "^$"},
+        {"new_map(-1, 0)", [] { new_map(-1, 0); }, "^$"},
+        {"new_map(2, -1)", [] { new_map(2, -1); }, "^$"},
+        {"new_map(1, 2^28)", [] { new_map(1, 1 << 28); },
+         "^asked for 2147483648 bytes\n$"},
+        {"new_map(1, 2^29)", [] { new_map(1, 1 << 29); },
+         "^asked for 4294967296 bytes\n$"},
+        {"new_map(1, INT32_MAX)", [] { new_map(1, INT32_MAX); },
+         "^asked for 17179869176 bytes\n$"},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                xmalloc_backend = name_the_size_and_fail;
+                c.request();
+            },
+            testing::ExitedWithCode(41), c.stderr_text);
+    }
+}
+
+TEST(Memory, SizeZeroGivesACountedBlock)
+{
+    // malloc(0) may answer null; one byte is asked for instead, so that a
+    // request of nothing is never taken for exhausted memory.
+    static std::size_t asked = 0;
+    xmalloc_backend = [](std::size_t size) {
+        asked = size;
+        return std::malloc(size);
+    };
+    const std::int32_t before = outstanding;
+    void *block = xmalloc(0);
+    xmalloc_backend = std::malloc;
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(asked, 1u);
+    EXPECT_EQ(outstanding, before + 1);
+    xfree(block);
     EXPECT_EQ(outstanding, before);
 }
 

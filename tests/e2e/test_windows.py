@@ -135,8 +135,9 @@ class HeldKeyRoutes(Wine, test_play.Play):
                             and all(rig.is_black(shot, rig.cell_area(*cell))
                                     for cell in eaten if cell != end)
                             and all(test_play.has_dot(shot, *cell) for cell in kept))
+                keys = (key,) if isinstance(key, str) else key
                 prog, _, game = self.start("dotwick", test_play.maps("route.txt"))
-                with rig.held(self.x, key):
+                with rig.held(self.x, *keys):
                     shot = rig.settle(self.x, game, arrived, rig.STATUS_ROW)
                 self.check_status(shot, "status_score_%d" % (10 * len(eaten)))
                 prog.end()

@@ -5,7 +5,7 @@ set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config liballegro4-dev)
 test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
-  libclang-rt-14-dev valgrind xvfb xdotool x11-apps x11-utils python3)
+  libclang-rt-14-dev valgrind xvfb xdotool x11-utils python3 python3-xlib)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;

@@ -1,6 +1,7 @@
 """The end-to-end rig: the real programs under a real X server.
 
-Standard library only, over the X tools Xvfb, xdotool, xwininfo and xwd.
+The standard library and python3-xlib (captures, in process over one X
+connection a server), with the X tools Xvfb, xdotool and xwininfo.
 
     x = start_x(640, 480)                  # Xvfb, 24-bit, on a free display
     prog = launch(path, x, maps={"map00.txt": text})   # own temp directory
@@ -38,6 +39,13 @@ import tempfile
 import time
 import unittest
 import zlib
+
+try:
+    from Xlib import X
+    import Xlib.display
+except ImportError as missing:
+    raise ImportError("the end-to-end rig needs python3-xlib for /usr/bin/python3 "
+                      "(bash tools/deps.sh test installs it)") from missing
 
 # Filled in by run.py from its command line; the environment gives defaults
 # so that the module can be used from other runners too.
@@ -102,13 +110,28 @@ signal.signal(signal.SIGTERM, _on_sigterm)
 # ---------------------------------------------------------------- X server
 
 class XServer:
-    """One Xvfb server; display is the ":N" name."""
+    """One Xvfb server; display is the ":N" name. The rig's own connection
+    to it, for captures, is opened on first use and kept until stop()."""
 
     def __init__(self, proc, display, width, height):
         self.proc = proc
         self.display = display
         self.width = width
         self.height = height
+        self._connection = None
+        self._screen = None
+
+    def connection(self):
+        """The rig's X connection to this server."""
+        if self._connection is None:
+            self._connection = Xlib.display.Display(self.display)
+        return self._connection
+
+    def screen(self):
+        """Screen 0's root window and pixel layout."""
+        if self._screen is None:
+            self._screen = _Screen(self.connection())
+        return self._screen
 
     def env(self, **extra):
         env = dict(os.environ)
@@ -126,6 +149,13 @@ class XServer:
         return done.stdout
 
     def stop(self):
+        if self._connection is not None:
+            try:
+                self._connection.close()
+            except Exception:  # the server may be gone already
+                pass
+            self._connection = None
+            self._screen = None
         _end_process(self.proc)
 
 
@@ -401,41 +431,30 @@ def _mask_shift_bits(mask):
     return shift, bits
 
 
-def decode_xwd(data):
-    """A ZPixmap xwd dump (TrueColor/DirectColor, 16, 24 or 32 bits a pixel)
-    as a Picture."""
-    fields = struct.unpack(">25I", data[:100])
-    (header_size, version, pixmap_format, _depth, width, height, _xoff, byte_order,
-     _unit, _bit_order, _pad, bpp, bytes_per_line, _visual, red_mask, green_mask,
-     blue_mask, _bits_rgb, _entries, ncolors) = fields[:20]
-    if version != 7:
-        raise ValueError("xwd file version %d" % version)
-    if pixmap_format != 2:
-        raise ValueError("xwd pixmap format %d, not ZPixmap" % pixmap_format)
+def decode_pixels(pixels, width, height, bpp, bytes_per_line, msb_first, masks):
+    """Z-format pixel data (TrueColor, 16, 24 or 32 bits a pixel; masks is
+    (red, green, blue)) as a Picture."""
     if bpp not in (16, 24, 32):
-        raise ValueError("xwd with %d bits per pixel" % bpp)
-    offset = header_size + ncolors * 12
-    pixels = data[offset:offset + bytes_per_line * height]
+        raise ValueError("%d bits per pixel" % bpp)
     if len(pixels) < bytes_per_line * height:
-        raise ValueError("xwd pixel data cut short")
+        raise ValueError("pixel data cut short")
     step = bpp // 8
-    masks = (red_mask, green_mask, blue_mask)
 
     # The usual case, 8 bits a channel on byte boundaries: slice whole planes.
     if bpp in (24, 32) and all(_mask_shift_bits(m)[1] == 8 and _mask_shift_bits(m)[0] % 8 == 0
                                for m in masks):
+        if bytes_per_line != width * step:
+            pixels = b"".join(pixels[row * bytes_per_line:row * bytes_per_line + width * step]
+                              for row in range(height))
+        pixels = pixels[:width * height * step]
         out = bytearray(width * height * 3)
         for channel, mask in enumerate(masks):
             byte = _mask_shift_bits(mask)[0] // 8  # byte within the pixel value
-            index = byte if byte_order == 0 else step - 1 - byte
-            plane = bytearray()
-            for row in range(height):
-                start = row * bytes_per_line
-                plane += pixels[start + index:start + width * step:step]
-            out[channel::3] = plane
+            index = step - 1 - byte if msb_first else byte
+            out[channel::3] = pixels[index::step]
         return Picture(width, height, out)
 
-    order = "little" if byte_order == 0 else "big"
+    order = "big" if msb_first else "little"
     channels = [_mask_shift_bits(m) + (m,) for m in masks]
     out = bytearray()
     for row in range(height):
@@ -448,13 +467,35 @@ def decode_xwd(data):
     return Picture(width, height, out)
 
 
+class _Screen:
+    """The pixel layout of a server's screen 0, read once from its set-up."""
+
+    def __init__(self, connection):
+        info = connection.display.info
+        screen = connection.screen()
+        self.root = screen.root
+        self.depth = screen.root_depth
+        visual = next(v for d in screen.allowed_depths if d.depth == self.depth
+                      for v in d.visuals if v.visual_id == screen.root_visual)
+        if visual.visual_class not in (X.TrueColor, X.DirectColor):
+            raise RuntimeError("the screen's visual is not TrueColor")
+        self.masks = (visual.red_mask, visual.green_mask, visual.blue_mask)
+        form = next(f for f in info.pixmap_formats if f.depth == self.depth)
+        self.bpp = form.bits_per_pixel
+        self.pad = form.scanline_pad
+        self.msb_first = info.image_byte_order == X.MSBFirst
+
+
 def capture(x, window=None):
     """The screen as shown, pixel for pixel: the whole root window, or the
     part that a window covers."""
-    root = decode_xwd(x.run("xwd", "-silent", "-root"))
-    if window is None:
-        return root
-    return root.crop(window.x, window.y, window.width, window.height)
+    left, top, width, height = ((0, 0, x.width, x.height) if window is None else
+                                (window.x, window.y, window.width, window.height))
+    screen = x.screen()
+    reply = screen.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+    bytes_per_line = (width * screen.bpp + screen.pad - 1) // screen.pad * screen.pad // 8
+    return decode_pixels(reply.data, width, height, screen.bpp, bytes_per_line,
+                         screen.msb_first, screen.masks)
 
 
 def write_png(path, picture):

@@ -52,6 +52,7 @@ except ImportError as missing:
 config = {
     "dotwick": os.environ.get("DOTWICK", ""),
     "dotwick_con": os.environ.get("DOTWICK_CON", ""),
+    "image_dump": os.environ.get("DOTWICK_IMAGE_DUMP", ""),  # see attract_rig.read_images
     "source": os.environ.get("DOTWICK_SOURCE",
                              os.path.dirname(os.path.dirname(os.path.dirname(
                                  os.path.abspath(__file__))))),

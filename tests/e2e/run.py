@@ -28,6 +28,8 @@ def main():
     parser.add_argument("--build", help="build directory holding dotwick and dotwick_con")
     parser.add_argument("--dotwick", help="the windowed program")
     parser.add_argument("--dotwick-con", help="the console program")
+    parser.add_argument("--image-dump", help="the program printing the built-in images "
+                        "(default: tests/e2e/image_dump of the windowed program's build)")
     parser.add_argument("--source", help="the source tree (default: the one holding this file)")
     parser.add_argument("--out", help="where failed captures and diffs are written")
     parser.add_argument("--regen", action="store_true",
@@ -39,7 +41,7 @@ def main():
         rig.config["dotwick"] = os.path.join(args.build, "dotwick")
         rig.config["dotwick_con"] = os.path.join(args.build, "dotwick_con")
         rig.config["out"] = os.path.join(args.build, "e2e-out")
-    for key in ("dotwick", "dotwick_con", "source", "out"):
+    for key in ("dotwick", "dotwick_con", "image_dump", "source", "out"):
         value = getattr(args, key)
         if value:
             rig.config[key] = os.path.abspath(value)

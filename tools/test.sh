@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, map checker and end-to-end
 # tests; the unit tests again under AddressSanitizer and UBSan; the map
-# reader's fuzzer for a bounded time.
+# reader's fuzzer for a bounded time (DOTWICK_FUZZ_SECONDS, default 30).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -22,12 +22,11 @@ cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_SANITIZE
   cmake --build "$top/build-asan" -j"$jobs" || exit 1
 run ctest --test-dir "$top/build-asan" --output-on-failure -j"$jobs" -L unit
 
-if [[ -f "$top/tests/fuzz/CMakeLists.txt" ]]; then
-  step "fuzzing the map reader"
-  CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON >/dev/null &&
-    cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
-  run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
-fi
+step "fuzzing the map reader for ${DOTWICK_FUZZ_SECONDS:-30} s"
+CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON \
+  -DDOTWICK_FUZZ_SECONDS="${DOTWICK_FUZZ_SECONDS:-30}" >/dev/null &&
+  cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
+run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
 
 echo
 if [[ $failed -ne 0 ]]; then echo "Some tests FAILED"; exit 1; fi

@@ -24,19 +24,9 @@ SPRITE_ROW = 190  # every attract sprite stands on it
 
 # ---------------------------------------------------------------- images
 
-def image_dump_path():
-    """The image_dump program: as configured, else the one of the build that
-    holds the windowed program."""
-    if rig.config.get("image_dump"):
-        return rig.config["image_dump"]
-    return os.path.join(os.path.dirname(rig.config["dotwick"]), "tests", "e2e", "image_dump")
-
-
 def read_images():
     """Every built-in image as name -> bytes, one a pixel (0 black, 1 white)."""
-    path = image_dump_path()
-    if not os.path.isfile(path):
-        raise RuntimeError("no image dump program at %r: build the image_dump target" % path)
+    path = rig.build_tool("image_dump", "image_dump")
     done = subprocess.run([path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
     if done.returncode != 0:
         raise RuntimeError("%s failed (%d): %s" % (path, done.returncode,
@@ -260,6 +250,23 @@ def status_shows(shot, score, lives, level):
     lives and that level number."""
     return all(tile_mono(shot, left) == want
                for left, want in status_tiles(score, lives, level).items())
+
+
+def level_number(shot):
+    """The level number the status row shows (units at x 580), or None when
+    its squares hold anything but digits and then black."""
+    im = images()
+    value, scale, x = 0, 1, 580
+    while x >= 0:
+        tile = tile_mono(shot, x)
+        if tile == bytes(100):
+            break
+        if tile not in im.digits:
+            return None
+        value += im.digits.index(tile) * scale
+        scale *= 10
+        x -= 10
+    return value if scale > 1 else None
 
 
 def level_number_is(shot, level):

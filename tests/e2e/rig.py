@@ -53,6 +53,8 @@ config = {
     "dotwick": os.environ.get("DOTWICK", ""),
     "dotwick_con": os.environ.get("DOTWICK_CON", ""),
     "image_dump": os.environ.get("DOTWICK_IMAGE_DUMP", ""),  # see attract_rig.read_images
+    "sleep_count": os.environ.get("DOTWICK_SLEEP_COUNT", ""),  # see test_soak
+    "sanitized": os.environ.get("DOTWICK_SANITIZED", "") == "1",  # built with ASan and UBSan
     "source": os.environ.get("DOTWICK_SOURCE",
                              os.path.dirname(os.path.dirname(os.path.dirname(
                                  os.path.abspath(__file__))))),
@@ -236,6 +238,16 @@ def shipped_maps():
         with open(os.path.join(config["source"], "data", name)) as f:
             maps[name] = f.read()
     return maps
+
+
+def build_tool(key, name):
+    """A test program or library of the build, config[key] when given, else
+    tests/e2e/name in the build that holds the windowed program; an error
+    names it when it is missing."""
+    path = config.get(key) or os.path.join(os.path.dirname(config["dotwick"]), "tests", "e2e", name)
+    if not os.path.isfile(path):
+        raise RuntimeError("no %s at %r: build the tree's test targets" % (name, path))
+    return os.path.abspath(path)
 
 
 def fixture(name):
@@ -743,11 +755,11 @@ class XCase(unittest.TestCase):
             self.fail("no %s program at %r" % (which, path))
         return path
 
-    def start(self, which, maps, prefix=(), timeout=10):
+    def start(self, which, maps, prefix=(), timeout=10, env=None):
         """Starts "dotwick" or "dotwick_con" on the maps, waits for its
         display and puts the pointer over it. Returns the program, the
         display's window and the game window's area on the screen."""
-        prog = self.launch(self.program(which), maps, prefix=prefix)
+        prog = self.launch(self.program(which), maps, prefix=prefix, env=env)
         display = find_window(self.x, *DISPLAY_SIZE[which], timeout=timeout)
         pointer_over(self.x, display)
         ox, oy = GAME_ORIGIN[which]

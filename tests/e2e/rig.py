@@ -194,7 +194,8 @@ def start_x(width=800, height=600, timeout=10):
 class Program:
     """A program the rig started, in its own temporary working directory."""
 
-    def __init__(self, proc, workdir, stdout_path, stderr_path):
+    def __init__(self, proc, workdir, stdout_path, stderr_path, path=""):
+        self.path = path
         self.proc = proc
         self.workdir = workdir
         self._stdout_path = stdout_path
@@ -276,7 +277,21 @@ def launch(path, x=None, maps=None, prefix=(), env=None):
                                 stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                 preexec_fn=_die_with_parent)
     _live.append(proc)
-    return Program(proc, workdir, stdout_path, stderr_path)
+    return Program(proc, workdir, stdout_path, stderr_path, path)
+
+
+# How AddressSanitizer, LeakSanitizer and UBSan begin a report.
+_SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+def sanitizer_report(stderr):
+    """The sanitizer report in a program's stderr, from its first line on,
+    or None when there is none."""
+    starts = [stderr.find(mark) for mark in _SANITIZER_MARKS if mark in stderr]
+    if not starts:
+        return None
+    begin = stderr.rfind("\n", 0, min(starts)) + 1
+    return stderr[begin:begin + 4000]
 
 
 def wait_for(test, timeout=10, step=0.02, what="condition"):
@@ -746,8 +761,17 @@ class XCase(unittest.TestCase):
 
     def launch(self, path, maps=None, with_display=True, **kw):
         prog = launch(path, self.x if with_display else None, maps=maps, **kw)
-        self.addCleanup(prog.cleanup)
+        self.addCleanup(self._end_and_judge, prog)
         return prog
+
+    def _end_and_judge(self, prog):
+        """Ends the program and removes its directory; in a sanitized build,
+        first fails the case on any sanitizer report in its stderr."""
+        prog.end()
+        report = sanitizer_report(prog.stderr()) if config["sanitized"] else None
+        prog.cleanup()
+        if report:
+            self.fail("a sanitizer reported on %s:\n%s" % (os.path.basename(prog.path), report))
 
     def program(self, which):
         path = config[which]

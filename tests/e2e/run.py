@@ -42,6 +42,7 @@ def main():
     args = parser.parse_args()
 
     if args.build:
+        args.build = os.path.abspath(args.build)
         rig.config["dotwick"] = os.path.join(args.build, "dotwick")
         rig.config["dotwick_con"] = os.path.join(args.build, "dotwick_con")
         rig.config["out"] = os.path.join(args.build, "e2e-out")

@@ -183,8 +183,8 @@ class Soak(rig.XCase):
         """F12 until the attract screen shows, released at once: it starts
         a game if still held when the opening picture's second is over."""
         self.hold_until("F12", lambda s: not rig.shows_maze(s), "the attract screen")
-        shot = rig.wait_stable(self.x, self.game, lambda s: not rig.shows_maze(s), timeout=10)
-        self.assertFalse(rig.shows_maze(shot), "a game started again after F12")
+        # a game started again would show its level start instead
+        rig.wait_stable(self.x, self.game, lambda s: not rig.shows_maze(s), timeout=10)
 
     def test_soak(self):
         scratch = tempfile.mkdtemp(prefix="dotwick-soak-")

@@ -47,8 +47,9 @@ constexpr const char *WINDOW_CLASS = "dotwick";  // StartupWMClass in data/dotwi
 constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
 
 // Sleeps longer than this are taken in slices of it, so that a quit asked
-// for meanwhile cuts them short; every frame's sleep is a single slice.
-constexpr int SLEEP_SLICE_MS = 50;
+// for meanwhile cuts them short; every frame's sleep and every attract
+// step's is a single call.
+constexpr int SLEEP_SLICE_MS = 100;
 
 // Raised by the close button or a quit signal, from whatever thread the
 // library or the kernel runs them on; never cleared.

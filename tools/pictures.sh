@@ -8,5 +8,5 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 shift || true
 cmake -S "$top" -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dotwick dotwick_con
+cmake --build "$build" -j"$(nproc)" --target dotwick dotwick_con image_dump
 exec /usr/bin/python3 "$top/tests/e2e/pictures.py" --build "$build" --out "$top/docs" "$@"

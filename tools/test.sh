@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, map checker and end-to-end
-# tests; the unit tests again under AddressSanitizer and UBSan, and built
-# with a distribution's hardening flags; the map reader's fuzzer for a
-# bounded time; the Windows programs under Wine.
+# tests; the unit and end-to-end tests again under AddressSanitizer and UBSan;
+# the unit tests built with a distribution's hardening flags; the map reader's
+# fuzzer for a bounded time (DOTWICK_FUZZ_SECONDS, default 30); the Windows
+# programs under Wine.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -19,10 +20,15 @@ cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" 
   cmake --build "$top/build" -j"$jobs" || exit 1
 run ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
 
-step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Unit and end-to-end tests again on the sanitized build; the end-to-end rig
+# fails a case on any sanitizer report (LeakSanitizer's at exit included).
+# Left out: the valgrind case (valgrind cannot run a sanitized program).
+step "unit and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_SANITIZE=ON "${tests[@]}" >/dev/null &&
   cmake --build "$top/build-asan" -j"$jobs" || exit 1
-run ctest --test-dir "$top/build-asan" --output-on-failure -j"$jobs" -L unit
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
+  run ctest --test-dir "$top/build-asan" --output-on-failure -j"$jobs" -L 'unit|e2e' \
+    -E '^e2e_test_valgrind$'
 
 step "unit tests built with a distribution's flags (hardening=+all)"
 for var in CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; do
@@ -36,8 +42,9 @@ cmake -S "$top" -B "$top/build-distro" -DCMAKE_BUILD_TYPE=None "${tests[@]}" \
 run ctest --test-dir "$top/build-distro" --output-on-failure -j"$jobs" -L unit
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
-step "fuzzing the map reader"
-CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON "${tests[@]}" >/dev/null &&
+step "fuzzing the map reader for ${DOTWICK_FUZZ_SECONDS:-30} s"
+CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON "${tests[@]}" \
+  -DDOTWICK_FUZZ_SECONDS="${DOTWICK_FUZZ_SECONDS:-30}" >/dev/null &&
   cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
 run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
 

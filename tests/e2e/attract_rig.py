@@ -1,18 +1,19 @@
 """Pictures the game ought to show, composed here from its own images, and
 helpers for watching the real programs show them.
 
-The images are read from the pictures written in draw/images.cpp, so a
-change of an image changes what the cases expect with it. A composed
-picture is a Mono: 600 x 400 bytes, 0 black, 1 white, rows top first.
+The images are the bytes linked into the programs, as printed by the build's
+image_dump program, so a change of an image changes what the cases expect
+with it. A composed picture is a Mono: 600 x 400 bytes, 0 black, 1 white,
+rows top first.
 
     frames = attract_cycle(high=90, score=40)   # every picture of the animation
     mono_of(capture(x, game))                   # a capture as a Mono (None if not black and white)
-    status_tiles_ok(shot, score=40, lives=3, level=1)
+    status_shows(shot, score=40, lives=3, level=1)
 """
 
 import os
-import re
 import signal
+import subprocess
 import time
 
 import rig
@@ -23,40 +24,35 @@ SPRITE_ROW = 190  # every attract sprite stands on it
 
 # ---------------------------------------------------------------- images
 
-_BLOCK = re.compile(r"constexpr const char \*([A-Z0-9_]+)\[(\d+)\] = \{(.*?)\};", re.S)
-_GAP = 3  # spaces between pictures standing side by side in a block
-
-
-def _read_blocks():
-    """Every picture block of draw/images.cpp as name -> list of row strings."""
-    with open(os.path.join(rig.config["source"], "draw", "images.cpp")) as f:
-        text = f.read()
-    blocks = {}
-    for name, count, body in _BLOCK.findall(text):
-        rows = re.findall(r'"([X. ]*)"', body)
-        assert len(rows) == int(count), name
-        blocks[name] = rows
-    return blocks
-
-
-def _picture(rows, index=0):
-    """Picture number index of a block as bytes, one a pixel."""
-    size = len(rows)
-    left = index * (size + _GAP)
-    return bytes(1 if row[left + j] == "X" else 0 for row in rows for j in range(size))
+def read_images():
+    """Every built-in image as name -> bytes, one a pixel (0 black, 1 white)."""
+    path = rig.build_tool("image_dump", "image_dump")
+    done = subprocess.run([path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+    if done.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (path, done.returncode,
+                                                   done.stderr.decode(errors="replace")))
+    found = {}
+    for line in done.stdout.decode().splitlines():
+        name, size, pixels = line.split()
+        if len(pixels) != int(size) ** 2 or set(pixels) - {"0", "1"}:
+            raise RuntimeError("%s printed a malformed image %r" % (path, name))
+        found[name] = bytes(int(p) for p in pixels)
+    return found
 
 
 class Images:
     def __init__(self):
-        b = _read_blocks()
-        self.ghost = _picture(b["GHOST"])
-        self.player_closed = _picture(b["PLAYER_CLOSED"])
-        self.player_right = _picture(b["PLAYER_RIGHT"])
-        self.label_you = _picture(b["LABEL_YOU"])
-        self.label_top = _picture(b["LABEL_TOP"])
-        self.life_icon = _picture(b["SMALL_TILES"], 2)
-        self.digits = ([_picture(b["DIGITS_0_TO_4"], d) for d in range(5)]
-                       + [_picture(b["DIGITS_5_TO_9"], d) for d in range(5)])
+        b = read_images()
+        try:
+            self.ghost = b["ghost"]
+            self.player_closed = b["player_closed"]
+            self.player_right = b["player_right"]
+            self.label_you = b["label_you"]
+            self.label_top = b["label_top"]
+            self.life_icon = b["life_icon"]
+            self.digits = [b["digit_%d" % d] for d in range(10)]
+        except KeyError as missing:
+            raise RuntimeError("the image dump holds no image %s" % missing) from None
 
 
 _images = None
@@ -254,6 +250,23 @@ def status_shows(shot, score, lives, level):
     lives and that level number."""
     return all(tile_mono(shot, left) == want
                for left, want in status_tiles(score, lives, level).items())
+
+
+def level_number(shot):
+    """The level number the status row shows (units at x 580), or None when
+    its squares hold anything but digits and then black."""
+    im = images()
+    value, scale, x = 0, 1, 580
+    while x >= 0:
+        tile = tile_mono(shot, x)
+        if tile == bytes(100):
+            break
+        if tile not in im.digits:
+            return None
+        value += im.digits.index(tile) * scale
+        scale *= 10
+        x -= 10
+    return value if scale > 1 else None
 
 
 def level_number_is(shot, level):

@@ -1,6 +1,7 @@
 """The end-to-end rig: the real programs under a real X server.
 
-Standard library only, over the X tools Xvfb, xdotool, xwininfo and xwd.
+The standard library and python3-xlib (captures, in process over one X
+connection a server), with the X tools Xvfb, xdotool and xwininfo.
 
     x = start_x(640, 480)                  # Xvfb, 24-bit, on a free display
     prog = launch(path, x, maps={"map00.txt": text})   # own temp directory
@@ -39,11 +40,21 @@ import time
 import unittest
 import zlib
 
+try:
+    from Xlib import X
+    import Xlib.display
+except ImportError as missing:
+    raise ImportError("the end-to-end rig needs python3-xlib for /usr/bin/python3 "
+                      "(bash tools/deps.sh test installs it)") from missing
+
 # Filled in by run.py from its command line; the environment gives defaults
 # so that the module can be used from other runners too.
 config = {
     "dotwick": os.environ.get("DOTWICK", ""),
     "dotwick_con": os.environ.get("DOTWICK_CON", ""),
+    "image_dump": os.environ.get("DOTWICK_IMAGE_DUMP", ""),  # see attract_rig.read_images
+    "sleep_count": os.environ.get("DOTWICK_SLEEP_COUNT", ""),  # see test_soak
+    "sanitized": os.environ.get("DOTWICK_SANITIZED", "") == "1",  # built with ASan and UBSan
     "source": os.environ.get("DOTWICK_SOURCE",
                              os.path.dirname(os.path.dirname(os.path.dirname(
                                  os.path.abspath(__file__))))),
@@ -102,13 +113,28 @@ signal.signal(signal.SIGTERM, _on_sigterm)
 # ---------------------------------------------------------------- X server
 
 class XServer:
-    """One Xvfb server; display is the ":N" name."""
+    """One Xvfb server; display is the ":N" name. The rig's own connection
+    to it, for captures, is opened on first use and kept until stop()."""
 
     def __init__(self, proc, display, width, height):
         self.proc = proc
         self.display = display
         self.width = width
         self.height = height
+        self._connection = None
+        self._screen = None
+
+    def connection(self):
+        """The rig's X connection to this server."""
+        if self._connection is None:
+            self._connection = Xlib.display.Display(self.display)
+        return self._connection
+
+    def screen(self):
+        """Screen 0's root window and pixel layout."""
+        if self._screen is None:
+            self._screen = _Screen(self.connection())
+        return self._screen
 
     def env(self, **extra):
         env = dict(os.environ)
@@ -126,6 +152,13 @@ class XServer:
         return done.stdout
 
     def stop(self):
+        if self._connection is not None:
+            try:
+                self._connection.close()
+            except Exception:  # the server may be gone already
+                pass
+            self._connection = None
+            self._screen = None
         _end_process(self.proc)
 
 
@@ -161,7 +194,8 @@ def start_x(width=800, height=600, timeout=10):
 class Program:
     """A program the rig started, in its own temporary working directory."""
 
-    def __init__(self, proc, workdir, stdout_path, stderr_path):
+    def __init__(self, proc, workdir, stdout_path, stderr_path, path=""):
+        self.path = path
         self.proc = proc
         self.workdir = workdir
         self._stdout_path = stdout_path
@@ -207,6 +241,16 @@ def shipped_maps():
     return maps
 
 
+def build_tool(key, name):
+    """A test program or library of the build, config[key] when given, else
+    tests/e2e/name in the build that holds the windowed program; an error
+    names it when it is missing."""
+    path = config.get(key) or os.path.join(os.path.dirname(config["dotwick"]), "tests", "e2e", name)
+    if not os.path.isfile(path):
+        raise RuntimeError("no %s at %r: build the tree's test targets" % (name, path))
+    return os.path.abspath(path)
+
+
 def fixture(name):
     """The text of a fixture map under tests/e2e/maps/."""
     with open(os.path.join(FIXTURE_DIR, name)) as f:
@@ -233,7 +277,21 @@ def launch(path, x=None, maps=None, prefix=(), env=None):
                                 stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                 preexec_fn=_die_with_parent)
     _live.append(proc)
-    return Program(proc, workdir, stdout_path, stderr_path)
+    return Program(proc, workdir, stdout_path, stderr_path, path)
+
+
+# How AddressSanitizer, LeakSanitizer and UBSan begin a report.
+_SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+def sanitizer_report(stderr):
+    """The sanitizer report in a program's stderr, from its first line on,
+    or None when there is none."""
+    starts = [stderr.find(mark) for mark in _SANITIZER_MARKS if mark in stderr]
+    if not starts:
+        return None
+    begin = stderr.rfind("\n", 0, min(starts)) + 1
+    return stderr[begin:begin + 4000]
 
 
 def wait_for(test, timeout=10, step=0.02, what="condition"):
@@ -401,41 +459,30 @@ def _mask_shift_bits(mask):
     return shift, bits
 
 
-def decode_xwd(data):
-    """A ZPixmap xwd dump (TrueColor/DirectColor, 16, 24 or 32 bits a pixel)
-    as a Picture."""
-    fields = struct.unpack(">25I", data[:100])
-    (header_size, version, pixmap_format, _depth, width, height, _xoff, byte_order,
-     _unit, _bit_order, _pad, bpp, bytes_per_line, _visual, red_mask, green_mask,
-     blue_mask, _bits_rgb, _entries, ncolors) = fields[:20]
-    if version != 7:
-        raise ValueError("xwd file version %d" % version)
-    if pixmap_format != 2:
-        raise ValueError("xwd pixmap format %d, not ZPixmap" % pixmap_format)
+def decode_pixels(pixels, width, height, bpp, bytes_per_line, msb_first, masks):
+    """Z-format pixel data (TrueColor, 16, 24 or 32 bits a pixel; masks is
+    (red, green, blue)) as a Picture."""
     if bpp not in (16, 24, 32):
-        raise ValueError("xwd with %d bits per pixel" % bpp)
-    offset = header_size + ncolors * 12
-    pixels = data[offset:offset + bytes_per_line * height]
+        raise ValueError("%d bits per pixel" % bpp)
     if len(pixels) < bytes_per_line * height:
-        raise ValueError("xwd pixel data cut short")
+        raise ValueError("pixel data cut short")
     step = bpp // 8
-    masks = (red_mask, green_mask, blue_mask)
 
     # The usual case, 8 bits a channel on byte boundaries: slice whole planes.
     if bpp in (24, 32) and all(_mask_shift_bits(m)[1] == 8 and _mask_shift_bits(m)[0] % 8 == 0
                                for m in masks):
+        if bytes_per_line != width * step:
+            pixels = b"".join(pixels[row * bytes_per_line:row * bytes_per_line + width * step]
+                              for row in range(height))
+        pixels = pixels[:width * height * step]
         out = bytearray(width * height * 3)
         for channel, mask in enumerate(masks):
             byte = _mask_shift_bits(mask)[0] // 8  # byte within the pixel value
-            index = byte if byte_order == 0 else step - 1 - byte
-            plane = bytearray()
-            for row in range(height):
-                start = row * bytes_per_line
-                plane += pixels[start + index:start + width * step:step]
-            out[channel::3] = plane
+            index = step - 1 - byte if msb_first else byte
+            out[channel::3] = pixels[index::step]
         return Picture(width, height, out)
 
-    order = "little" if byte_order == 0 else "big"
+    order = "big" if msb_first else "little"
     channels = [_mask_shift_bits(m) + (m,) for m in masks]
     out = bytearray()
     for row in range(height):
@@ -448,13 +495,35 @@ def decode_xwd(data):
     return Picture(width, height, out)
 
 
+class _Screen:
+    """The pixel layout of a server's screen 0, read once from its set-up."""
+
+    def __init__(self, connection):
+        info = connection.display.info
+        screen = connection.screen()
+        self.root = screen.root
+        self.depth = screen.root_depth
+        visual = next(v for d in screen.allowed_depths if d.depth == self.depth
+                      for v in d.visuals if v.visual_id == screen.root_visual)
+        if visual.visual_class not in (X.TrueColor, X.DirectColor):
+            raise RuntimeError("the screen's visual is not TrueColor")
+        self.masks = (visual.red_mask, visual.green_mask, visual.blue_mask)
+        form = next(f for f in info.pixmap_formats if f.depth == self.depth)
+        self.bpp = form.bits_per_pixel
+        self.pad = form.scanline_pad
+        self.msb_first = info.image_byte_order == X.MSBFirst
+
+
 def capture(x, window=None):
     """The screen as shown, pixel for pixel: the whole root window, or the
     part that a window covers."""
-    root = decode_xwd(x.run("xwd", "-silent", "-root"))
-    if window is None:
-        return root
-    return root.crop(window.x, window.y, window.width, window.height)
+    left, top, width, height = ((0, 0, x.width, x.height) if window is None else
+                                (window.x, window.y, window.width, window.height))
+    screen = x.screen()
+    reply = screen.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+    bytes_per_line = (width * screen.bpp + screen.pad - 1) // screen.pad * screen.pad // 8
+    return decode_pixels(reply.data, width, height, screen.bpp, bytes_per_line,
+                         screen.msb_first, screen.masks)
 
 
 def write_png(path, picture):
@@ -692,8 +761,17 @@ class XCase(unittest.TestCase):
 
     def launch(self, path, maps=None, with_display=True, **kw):
         prog = launch(path, self.x if with_display else None, maps=maps, **kw)
-        self.addCleanup(prog.cleanup)
+        self.addCleanup(self._end_and_judge, prog)
         return prog
+
+    def _end_and_judge(self, prog):
+        """Ends the program and removes its directory; in a sanitized build,
+        first fails the case on any sanitizer report in its stderr."""
+        prog.end()
+        report = sanitizer_report(prog.stderr()) if config["sanitized"] else None
+        prog.cleanup()
+        if report:
+            self.fail("a sanitizer reported on %s:\n%s" % (os.path.basename(prog.path), report))
 
     def program(self, which):
         path = config[which]
@@ -701,11 +779,11 @@ class XCase(unittest.TestCase):
             self.fail("no %s program at %r" % (which, path))
         return path
 
-    def start(self, which, maps, prefix=(), timeout=10):
+    def start(self, which, maps, prefix=(), timeout=10, env=None):
         """Starts "dotwick" or "dotwick_con" on the maps, waits for its
         display and puts the pointer over it. Returns the program, the
         display's window and the game window's area on the screen."""
-        prog = self.launch(self.program(which), maps, prefix=prefix)
+        prog = self.launch(self.program(which), maps, prefix=prefix, env=env)
         display = find_window(self.x, *DISPLAY_SIZE[which], timeout=timeout)
         pointer_over(self.x, display)
         ox, oy = GAME_ORIGIN[which]

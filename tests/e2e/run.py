@@ -28,6 +28,12 @@ def main():
     parser.add_argument("--build", help="build directory holding dotwick and dotwick_con")
     parser.add_argument("--dotwick", help="the windowed program")
     parser.add_argument("--dotwick-con", help="the console program")
+    parser.add_argument("--image-dump", help="the program printing the built-in images "
+                        "(default: tests/e2e/image_dump of the windowed program's build)")
+    parser.add_argument("--sleep-count", help="the library counting sleeps, for the soak "
+                        "(default: tests/e2e/libsleep_count.so of the windowed program's build)")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the programs are built with AddressSanitizer and UBSan")
     parser.add_argument("--source", help="the source tree (default: the one holding this file)")
     parser.add_argument("--out", help="where failed captures and diffs are written")
     parser.add_argument("--regen", action="store_true",
@@ -36,14 +42,16 @@ def main():
     args = parser.parse_args()
 
     if args.build:
+        args.build = os.path.abspath(args.build)
         rig.config["dotwick"] = os.path.join(args.build, "dotwick")
         rig.config["dotwick_con"] = os.path.join(args.build, "dotwick_con")
         rig.config["out"] = os.path.join(args.build, "e2e-out")
-    for key in ("dotwick", "dotwick_con", "source", "out"):
+    for key in ("dotwick", "dotwick_con", "image_dump", "sleep_count", "source", "out"):
         value = getattr(args, key)
         if value:
             rig.config[key] = os.path.abspath(value)
     rig.config["regen"] = args.regen
+    rig.config["sanitized"] = rig.config["sanitized"] or args.sanitized
 
     names = args.cases or sorted(os.path.splitext(os.path.basename(p))[0]
                                  for p in glob.glob(os.path.join(HERE, "test_*.py")))

@@ -112,8 +112,9 @@ class HeldKeyRoutes(Play):
                     and all(is_black(shot, cell_area(*cell)) for cell in eaten if cell != end)
                     and all(has_dot(shot, *cell) for cell in kept))
         with rig.held(self.x, *keys):
-            start = rig.wait_for(lambda: (lambda s: s if rig.shows_maze(s) else None)(
-                capture(self.x, game)), timeout=15, what="the level start")
+            # the level start as it holds still: a capture taken while it was
+            # being sent may lack the lower rows' dots
+            start = rig.wait_stable(self.x, game, rig.shows_maze, timeout=15)
             self.assertTrue(all(has_dot(start, *cell) for cell in ROUTE_DOTS))
             shot = rig.settle(self.x, game, arrived, STATUS_ROW)
         self.check_status(shot, "status_score_%d" % (10 * len(eaten)))

@@ -1,35 +1,83 @@
-"""A bounded soak of the windowed program on the shipped maps: games driven
-at the fastest pace by random held keys, ended with F12 and started again.
+"""A bounded soak of the windowed program at the fastest pace: games on a map
+whose ghosts can never reach the player (maps/soak.txt: the player's ring
+of corridors walled off from the ghosts' and their house; the ghosts' dots
+can never be eaten, so no level ends by itself), driven by random held keys,
+ended with F12 and started again.
 
 Each game holds F5 from the attract screen on until the status row shows
-level 13 (frame sleep 0 ms), then plays random keys for PLAY_SECONDS and
-ends with F12. Throughout, the program must stay alive and its picture keep
-changing; its resident memory at the end of the last game may exceed that
-at the start of the first game's fast play by RSS_SLACK_KIB at most; and
-Escape must end it with status 0, "Closing GFX...done" last on stdout and
-nothing on stderr (no outstanding blocks).
+level 13 (frame sleep 0 ms), then plays random direction keys, now and then
+F5 for a level start at full pace, until its share of the soak is spent,
+and ends with F12. F5 and F12 are held until their effect shows, so that no
+press falls into a pause unseen. The soak lasts DOTWICK_SOAK_SECONDS
+(default 120).
+
+A preloaded library (sleep_count.cpp) counts the program's sleeps by their
+length, so the soak knows what it played: frames at 0 ms, frames at slower
+paces, level starts (1500 ms). Throughout, the program must stay alive and
+its picture keep changing; most frames must be at 0 ms, and every level
+start that the soak caused must have been slept; its resident memory at the
+end of the last game may exceed that at the start of the first game's fast
+play by RSS_SLACK_KIB at most (not judged in a sanitized build, whose
+allocator holds freed blocks back by design); and Escape must end it with
+status 0, "Closing GFX...done" last on stdout and nothing on stderr (no
+outstanding blocks, no sanitizer report).
 
 The key sequence comes from a seeded generator; the seed is printed and
-written with every key to soak.log in the output directory. Set
-DOTWICK_SOAK_SEED to replay a run.
+written with every key to soak.log in the output directory, with the
+figures. Set DOTWICK_SOAK_SEED to replay a run.
 """
 
-import contextlib
+import mmap
 import os
 import random
+import shutil
+import struct
+import tempfile
 import time
 import unittest
 
 import attract_rig
 import rig
 
-GAMES = 2
-PLAY_SECONDS = 40
+SOAK_SECONDS = float(os.environ.get("DOTWICK_SOAK_SECONDS", "120"))
+GAME_SECONDS = 100    # about this long a game, and at least two games
 FAST_LEVEL = 13       # the first level whose frame sleep is 0 ms
+LEVEL_START_MS = 1500
 RSS_SLACK_KIB = 512   # allowed growth of VmRSS over the soak
 STILL_LIMIT = 5.0     # the longest pause of the game is 1.5 s; a hang is far longer
+KEY_LIMIT = 15.0      # F5 or F12 held this long without effect is a fault
 
 DIRECTIONS = ["Left", "Right", "Up", "Down", "a", "d", "w", "s"]
+
+SLOTS = 2049          # as in sleep_count.cpp
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+class SleepCounts:
+    """The counts file that the preloaded library keeps."""
+
+    def __init__(self, path):
+        self.path = path
+        with open(path, "wb") as f:
+            f.write(bytes(8 * SLOTS))
+        self._file = open(path, "r+b")
+        self._map = mmap.mmap(self._file.fileno(), 8 * SLOTS)
+
+    def counts(self):
+        """Sleeps so far, a list indexed by length in ms."""
+        return list(struct.unpack("=%dQ" % SLOTS, self._map[:8 * SLOTS]))
+
+    def close(self):
+        self._map.close()
+        self._file.close()
+
+
+def summary(counts, before):
+    """(frames at 0 ms, frames at the slower play paces of 2 to 35 ms, level
+    starts) in counts since the counts before. (The library sleeps 0 and 1 ms
+    a few times while it starts.)"""
+    since = [a - b for a, b in zip(counts, before)]
+    return since[0], sum(since[2:36]), since[LEVEL_START_MS]
 
 
 class Soak(rig.XCase):
@@ -42,9 +90,11 @@ class Soak(rig.XCase):
         self.log = open(os.path.join(rig.config["out"], "soak.log"), "w")
         self.addCleanup(self.log.close)
         self.note("seed %d" % self.seed)
-        print("\nsoak seed %d (DOTWICK_SOAK_SEED replays it)" % self.seed)
+        print("\nsoak seed %d (DOTWICK_SOAK_SEED replays it), %.0f s" % (self.seed, SOAK_SECONDS))
         self.last_shot = None
         self.last_change = time.monotonic()
+        self.levels_shown = 0    # the sum of each game's last level: its level starts
+        self.fast_seconds = 0.0  # time spent at level 13 and above
 
     def note(self, text):
         self.log.write("%8.3f %s\n" % (time.monotonic(), text))
@@ -66,69 +116,129 @@ class Soak(rig.XCase):
 
     def hold(self, keys, seconds):
         self.note("hold %s %.2f" % ("+".join(keys) or "nothing", seconds))
-        with rig.held(self.x, *keys) if keys else contextlib.nullcontext():
-            end = time.monotonic() + seconds
+        end = time.monotonic() + seconds
+        if keys:
+            rig.key_down(self.x, *keys)
+        try:
             while time.monotonic() < end:
                 self.alive()
                 time.sleep(0.05)
+        finally:
+            if keys:
+                rig.key_up(self.x, *keys)
 
-    def to_fast_level(self):
-        """Holds F5 from the attract screen until level 13 starts."""
-        self.note("F5 up to level %d" % FAST_LEVEL)
-        with rig.held(self.x, "F5"):
-            deadline = time.monotonic() + 60
+    def hold_until(self, key, test, what, limit=KEY_LIMIT):
+        """Holds key until a capture passes test (checking that the program
+        lives on meanwhile); returns that capture."""
+        self.note("hold %s until %s" % (key, what))
+        deadline = time.monotonic() + limit
+        rig.key_down(self.x, key)
+        try:
             while True:
                 shot = self.alive()
-                if rig.shows_maze(shot) and attract_rig.level_number_is(shot, FAST_LEVEL):
-                    self.note("level %d" % FAST_LEVEL)
-                    break
-                self.assertLess(time.monotonic(), deadline, "level %d never came" % FAST_LEVEL)
-                time.sleep(0.02)
+                if test(shot):
+                    return shot
+                if time.monotonic() > deadline:
+                    saved = rig.save_failure("soak_key", shot)
+                    self.fail("holding %s never brought %s (seed %d, %s)"
+                              % (key, what, self.seed, saved))
+                time.sleep(0.005)
+        finally:
+            rig.key_up(self.x, key)
 
-    def play_randomly(self, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
+    def level(self, shot):
+        return attract_rig.level_number(shot) if rig.shows_maze(shot) else None
+
+    def next_level(self, before):
+        """F5 held until the status row shows a later level than before."""
+        shot = self.hold_until("F5", lambda s: (self.level(s) or 0) > before,
+                               "a level after %d" % before)
+        return self.level(shot)
+
+    def to_fast_level(self):
+        """F5 from the attract screen until a level of 0 ms pace starts."""
+        shot = self.hold_until("F5", lambda s: (self.level(s) or 0) >= FAST_LEVEL,
+                               "level %d" % FAST_LEVEL,
+                               limit=KEY_LIMIT + FAST_LEVEL * LEVEL_START_MS / 1000)
+        level = self.level(shot)
+        self.note("level %d" % level)
+        return level
+
+    def play_randomly(self, level, until):
+        while time.monotonic() < until:
             roll = self.random.random()
-            if roll < 0.08:
-                keys = ["F6"]               # a few more lives keep the game going
-            elif roll < 0.11:
-                keys = ["F5"]               # a level start at full pace
-            elif roll < 0.25:
+            if roll < 0.02:
+                level = self.next_level(level)
+                continue
+            if roll < 0.16:
                 keys = self.random.sample(DIRECTIONS, 2)
             else:
                 keys = [self.random.choice(DIRECTIONS)]
-            self.hold(keys, self.random.uniform(0.05, 0.5))
+            self.hold(keys, min(self.random.uniform(0.05, 0.5), max(0.0, until - time.monotonic())))
             if self.random.random() < 0.3:
                 self.hold([], self.random.uniform(0.05, 0.3))
+        return level
 
     def end_game(self):
-        """F12 until the attract screen shows (F12 on the attract screen
-        would start a game, so each press is followed by a look)."""
-        for _ in range(3):
-            self.hold(["F12"], 0.2)
-            try:
-                rig.wait_stable(self.x, self.game, lambda s: not rig.shows_maze(s), timeout=5)
-                return
-            except TimeoutError:
-                pass
-        self.fail("F12 did not bring back the attract screen (seed %d)" % self.seed)
+        """F12 until the attract screen shows, released at once: it starts
+        a game if still held when the opening picture's second is over."""
+        self.hold_until("F12", lambda s: not rig.shows_maze(s), "the attract screen")
+        # a game started again would show its level start instead
+        rig.wait_stable(self.x, self.game, lambda s: not rig.shows_maze(s), timeout=10)
 
     def test_soak(self):
-        self.prog, _, self.game = self.start("dotwick", rig.shipped_maps())
-        rss_start = None
-        for number in range(GAMES):
+        scratch = tempfile.mkdtemp(prefix="dotwick-soak-")
+        self.addCleanup(shutil.rmtree, scratch, True)
+        counts_path = os.path.join(scratch, "sleeps")
+        sleeps = SleepCounts(counts_path)
+        self.addCleanup(sleeps.close)
+        env = {"LD_PRELOAD": rig.build_tool("sleep_count", "libsleep_count.so"),
+               "DOTWICK_SLEEP_COUNTS": counts_path}
+        if rig.config["sanitized"]:
+            # the preloaded library comes before the sanitizer's runtime
+            env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        soak = rig.fixture("soak.txt")
+        maps = {name: soak for name in ("map00.txt", "map01.txt", "map02.txt")}
+        self.prog, _, self.game = self.start("dotwick", maps, env=env)
+        counts_before = sleeps.counts()
+        started = time.monotonic()
+        cpu_start = attract_rig.cpu_ticks(self.prog.pid)
+        games = max(2, round(SOAK_SECONDS / GAME_SECONDS))
+        rss_start = rss_end = None
+        for number in range(games):
             self.note("game %d" % (number + 1))
-            self.to_fast_level()
+            level = self.to_fast_level()
+            fast_from = time.monotonic()
             if rss_start is None:
                 rss_start = attract_rig.vm_rss_kib(self.prog.pid)
                 self.note("VmRSS %d KiB at the start of fast play" % rss_start)
-            self.play_randomly(PLAY_SECONDS)
+            self.play_randomly(level, started + SOAK_SECONDS * (number + 1) / games)
+            level = self.level(rig.settle(self.x, self.game, lambda s: self.level(s) is not None,
+                                          rig.STATUS_ROW))
+            self.levels_shown += level
             rss_end = attract_rig.vm_rss_kib(self.prog.pid)
-            self.note("VmRSS %d KiB at the end of game %d" % (rss_end, number + 1))
+            self.note("VmRSS %d KiB at the end of game %d, at level %d" % (rss_end, number + 1, level))
+            self.fast_seconds += time.monotonic() - fast_from
             self.end_game()
-        print("VmRSS %d KiB at the start, %d KiB at the end" % (rss_start, rss_end))
-        self.assertLessEqual(rss_end - rss_start, RSS_SLACK_KIB,
-                             "resident memory grew (seed %d)" % self.seed)
+        wall = time.monotonic() - started
+        cpu = (attract_rig.cpu_ticks(self.prog.pid) - cpu_start) / TICKS
+        fast, slow, level_starts = summary(sleeps.counts(), counts_before)
+        figures = ("%.0f s, %d games: %d frames at 0 ms (%.0f a second over %.0f s of fast play), "
+                   "%d at slower paces, %d level starts (levels shown %d); VmRSS %d KiB at the start, "
+                   "%d KiB at the end; CPU %.1f s (%.0f %% of one core)" % (
+                       wall, games, fast, fast / max(self.fast_seconds, 1e-9), self.fast_seconds,
+                       slow, level_starts, self.levels_shown, rss_start, rss_end, cpu,
+                       100 * cpu / wall))
+        print("soak: " + figures)
+        self.note(figures)
+
+        self.assertGreater(fast, slow, "most frames were not played at 0 ms: " + figures)
+        # no level ends by itself here: each game's levels are F5's doing,
+        # and each was started once
+        self.assertEqual(level_starts, self.levels_shown, figures)
+        if not rig.config["sanitized"]:
+            self.assertLessEqual(rss_end - rss_start, RSS_SLACK_KIB,
+                                 "resident memory grew (seed %d)" % self.seed)
         self.note("Escape")
         with rig.held(self.x, "Escape"):
             status = self.prog.wait(20)

@@ -1,9 +1,11 @@
 // Fuzzing the map reader and the wrapping cell lookup. The whole input is
-// written out as a map file and read into a maze that persists from input to
-// input, as the game's maze persists from level to level; the last 8 bytes
-// also give a pixel position for the lookup. Any broken rule traps.
-#include <unistd.h>
-
+// read as a map file, straight from memory, into a maze that persists from
+// input to input, as the game's maze persists from level to level; the last
+// 8 bytes also give a pixel position for the lookup. Any broken rule traps.
+//
+// The checks here are built without the fuzzer's coverage (see
+// CMakeLists.txt): their loops would only add counters that every input
+// sets alike and slow each run.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,14 +18,17 @@ namespace {
 
 constexpr std::int32_t COLS = 30;
 constexpr std::int32_t ROWS = 20;
-constexpr std::int32_t DEFAULT_X = 15;  // the game's unaligned default start
-constexpr std::int32_t DEFAULT_Y = 12;
+// A start no marker can give (markers give whole cells), set before each
+// read, so that a changed start shows that a marker was read.
+constexpr std::int32_t UNSET_X = 15;
+constexpr std::int32_t UNSET_Y = 12;
 
 // Positions at and around the edges and the ends of the integer range.
 constexpr std::int32_t EDGES[] = {INT32_MIN, INT32_MIN + 1, -601, -600, -1, 0, 599, 600, INT32_MAX};
 
+constexpr const char *NAME = "fuzz-input";  // the path the reader's messages name
+
 Game *game;
-char path[64];
 
 void require(bool ok)
 {
@@ -55,7 +60,17 @@ void make_game()
     game->rows = ROWS;
     game->maze = new_map(COLS, ROWS);
     fill_map(game->maze, COLS, ROWS, CELL_EMPTY);
-    std::snprintf(path, sizeof path, "/tmp/dotwick-fuzz-%ld.map", static_cast<long>(getpid()));
+}
+
+// Reads the input as a map file held in memory (the empty input too: the
+// stream then needs a buffer, though it reads none of it).
+void read_input(const std::uint8_t *data, std::size_t size)
+{
+    static std::uint8_t empty[1];
+    std::FILE *file = fmemopen(const_cast<std::uint8_t *>(size > 0 ? data : empty), size, "rb");
+    require(file != nullptr);
+    read_map(game, file, NAME);
+    std::fclose(file);
 }
 
 }  // namespace
@@ -64,14 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (!game)
         make_game();
-    std::FILE *file = std::fopen(path, "wb");
-    require(file != nullptr);
-    require(std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
-
-    game->player.start_x = DEFAULT_X;
-    game->player.start_y = DEFAULT_Y;
-    load_map(game, path);
+    game->player.start_x = UNSET_X;
+    game->player.start_y = UNSET_Y;
+    read_input(data, size);
 
     std::int32_t dots = 0;
     for (std::int32_t r = 0; r < ROWS; ++r)
@@ -83,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::int32_t sx = game->player.start_x;
     const std::int32_t sy = game->player.start_y;
-    if (sx != DEFAULT_X || sy != DEFAULT_Y) {
+    if (sx != UNSET_X || sy != UNSET_Y) {
         require(sx % CELL_SIZE == 0 && sy % CELL_SIZE == 0);
         require(sx >= 0 && sx < COLS * CELL_SIZE && sy >= 0 && sy < ROWS * CELL_SIZE);
         require(game->maze[sy / CELL_SIZE][sx / CELL_SIZE] == CELL_EMPTY);

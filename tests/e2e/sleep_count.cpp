@@ -1,0 +1,107 @@
+// A test-only library, preloaded into a program, that counts the program's
+// sleeps by their length in milliseconds, so that a test can tell what the
+// game played: one sleep a frame at the level's pace, one for each level
+// start and each lost life (see SLICE_MS below). The counts live in a file
+// that the test maps too: DOTWICK_SLEEP_COUNTS names it, and it holds SLOTS unsigned 64-bit counts in
+// the machine's byte order, slot n counting sleeps of n ms (the last slot
+// every longer one). Each sleep is counted before it is taken, a run of
+// slices when the next sleep begins.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned SLOTS = 2049;
+
+using RestFn = void (*)(unsigned int);
+
+struct Counter {
+    RestFn real_rest;
+    std::uint64_t *counts;  // null when no file could be mapped
+};
+
+// Finds the library's own rest and maps the counts file, once.
+Counter open_counter()
+{
+    Counter c{reinterpret_cast<RestFn>(dlsym(RTLD_NEXT, "rest")), nullptr};
+    const char *path = std::getenv("DOTWICK_SLEEP_COUNTS");
+    if (!path)
+        return c;
+    const int fd = open(path, O_RDWR | O_CREAT, 0600);
+    if (fd < 0)
+        return c;
+    const off_t size = SLOTS * sizeof(std::uint64_t);
+    if (ftruncate(fd, size) == 0) {
+        void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p != MAP_FAILED)
+            c.counts = static_cast<std::uint64_t *>(p);
+    }
+    close(fd);
+    return c;
+}
+
+// The game's layer takes a sleep longer than this as a run of slices of this
+// length (SLEEP_SLICE_MS in gfx/gfx.cpp), and flushes standard output before
+// each sleep: a run is counted as one sleep of its whole length when the
+// thread's next flush of standard output or sleep of another length comes.
+constexpr unsigned SLICE_MS = 100;
+
+thread_local unsigned run_ms = 0;  // slices of the sleep under way
+
+// The library's own function of that name.
+template <typename Fn> Fn next_fn(const char *name)
+{
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+// Adds one sleep of ms to its slot.
+void count(const Counter &counter, unsigned ms)
+{
+    if (counter.counts)
+        __atomic_fetch_add(&counter.counts[ms < SLOTS - 1 ? ms : SLOTS - 1], 1, __ATOMIC_RELAXED);
+}
+
+const Counter &counter()
+{
+    static const Counter c = open_counter();
+    return c;
+}
+
+// Counts the run of slices under way, if any, as one sleep.
+void end_run()
+{
+    if (run_ms != 0)
+        count(counter(), run_ms);
+    run_ms = 0;
+}
+
+}  // namespace
+
+// Allegro's sleep, counted, then taken.
+extern "C" void rest(unsigned int ms)
+{
+    if (ms == SLICE_MS) {
+        run_ms += ms;
+    } else {
+        end_run();
+        count(counter(), ms);
+    }
+    if (!counter().real_rest)
+        std::abort();  // preloaded into a program without the library
+    counter().real_rest(ms);
+}
+
+// The C library's flush; one of standard output ends a run of slices.
+extern "C" int fflush(FILE *stream)
+{
+    static const auto real_fflush = next_fn<int (*)(FILE *)>("fflush");
+    if (stream == stdout)
+        end_run();
+    return real_fflush(stream);
+}

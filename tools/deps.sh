@@ -10,7 +10,7 @@ test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   appstream desktop-file-utils mandoc dpkg-dev python3-xlib evilwm)
 # The Windows build, and its tests under Wine.
 windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdotool
-  x11-apps x11-utils python3)
+  x11-utils python3 python3-xlib)
 test_packages+=("${windows_packages[@]}")
 
 case "${1:-play}" in

@@ -2,7 +2,8 @@
 
 The Linux cases run again here with the programs started by wine64: the
 banner, the console display, the level-start and attract golden pictures,
-play by held keys, the next level by eating and by F5, and a clean quit. Then what only the Windows build has:
+play by held keys, the next level by eating and by F5, a clean quit by
+Escape and by a close request. Then what only the Windows build has:
 its resources and PE header read from the files themselves, a map with
 CR LF line ends, and the players' zip unpacked and run from its folder.
 
@@ -16,6 +17,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -23,6 +25,7 @@ import rig
 import test_attract
 import test_level_start
 import test_play
+import test_quit
 import test_start
 
 WINE64 = "/usr/lib/wine/wine64"
@@ -152,6 +155,21 @@ class Endings(Wine, test_play.Endings):
 
 
 # What only the Windows build has.
+
+class CloseRequest(Wine, test_quit.Quit):
+    """A close request ends dotwick.exe through its normal shutdown: Wine
+    turns the WM_DELETE_WINDOW that a window manager's close button sends
+    into the WM_CLOSE that Windows sends."""
+
+    def test_close_request_ends_the_windowed_program(self):
+        for place in ("attract", "pause", "play"):
+            with self.subTest(place):
+                prog = self.reach("dotwick", place)
+                window = rig.find_window(self.x, name=test_quit.TITLE)
+                asked_at = time.monotonic()
+                test_quit.send_delete_window(self.x.display, int(window.id, 16))
+                self.check_ended(prog, 0, asked_at, "close dotwick.exe %s" % place)
+
 
 class CrLfMap(Wine, rig.XCase):
     def test_map_with_cr_lf_line_ends_gives_the_same_level(self):

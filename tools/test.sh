@@ -50,7 +50,10 @@ run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
 
 step "the Windows programs under Wine"
 if bash "$top/tools/windows.sh" >/dev/null; then
-  run ctest --test-dir "$top/build-win" --output-on-failure -L windows
+  # the attract case expects the images that the Linux build's image_dump
+  # prints: the Windows programs link the same image tables
+  DOTWICK_IMAGE_DUMP="$top/build/tests/e2e/image_dump" \
+    run ctest --test-dir "$top/build-win" --output-on-failure -L windows
 else
   echo "FAILED: bash tools/windows.sh"; failed=1
 fi

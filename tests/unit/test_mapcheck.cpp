@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -305,7 +306,11 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
     }
-    void TearDown() override { EXPECT_EQ(std::system(("rm -rf " + dir_).c_str()), 0); }
+    void TearDown() override
+    {
+        std::error_code ignored;  // a folder left behind is no test failure
+        std::filesystem::remove_all(dir_, ignored);
+    }
     std::string dir_;
 };
 

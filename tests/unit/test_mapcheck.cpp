@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -23,6 +22,7 @@
 #include "game/ghost.h"
 #include "game/maze.h"
 #include "tests/fake_gfx.h"
+#include "tests/scratch_dir.h"
 #include "tests/scripted_random.h"
 #include "tools/check_map.h"
 
@@ -302,15 +302,10 @@ class Refused : public testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/dotwick-mapcheck-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = new_scratch_dir("mapcheck");
+        ASSERT_NE(dir_, "");
     }
-    void TearDown() override
-    {
-        std::error_code ignored;  // a folder left behind is no test failure
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    void TearDown() override { delete_scratch_dir(dir_); }
     std::string dir_;
 };
 

@@ -7,12 +7,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "game/game.h"
 #include "game/maze.h"
 #include "tests/fake_gfx.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
@@ -66,9 +66,8 @@ protected:
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/dotwick-maze-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = new_scratch_dir("maze");
+        ASSERT_NE(dir_, "");
         fake::reset();
         game_ = new_game(30, 20);
         fill_map(game_->maze, 30, 20, UNTOUCHED);
@@ -78,8 +77,7 @@ protected:
     void TearDown() override
     {
         delete_game(game_);
-        std::error_code ignored;  // a folder left behind is no test failure
-        std::filesystem::remove_all(dir_, ignored);
+        delete_scratch_dir(dir_);
     }
     std::string write(const char *name, const std::string &text)
     {

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "game/game.h"
 #include "game/play.h"
 #include "tests/fake_gfx.h"
+#include "tests/scratch_dir.h"
 #include "tests/maze_rows.h"
 #include "tests/scripted_random.h"
 
@@ -40,9 +40,8 @@ class Loops : public testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/dotwick-play-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = new_scratch_dir("play");
+        ASSERT_NE(dir_, "");
         ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         fake::reset();
@@ -54,8 +53,7 @@ protected:
         delete_game(game_);
         quit = 0;
         EXPECT_EQ(chdir(old_cwd_), 0);
-        std::error_code ignored;  // a folder left behind is no test failure
-        std::filesystem::remove_all(dir_, ignored);
+        delete_scratch_dir(dir_);
     }
     void write_map(const char *name, const char *const rows[20])
     {

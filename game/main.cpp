@@ -7,12 +7,20 @@
 
 #include "game/attract.h"
 #include "game/game.h"
+#include "game/options.h"
 #include "game/play.h"
 #include "gfx/gfx.h"
 #include "util/memory.h"
 
-int main()
+int main(int argc, char **argv)
 {
+    Options options;
+    const OptionsOutcome outcome = parse_options(&options, argc, argv);
+    if (outcome != OPTIONS_PLAY)
+        return outcome == OPTIONS_DONE ? 0 : 2;
+    set_map_folder(options.maps_dir);
+    gfx_set_options(&options.display);
+
     std::puts("Dotwick... Gulpo for Zorbs!");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     gfx_init();

@@ -31,10 +31,14 @@ constexpr std::int32_t MAP_FILES = 3;
 constexpr std::int32_t DEFAULT_START_COL = 15;
 constexpr std::int32_t DEFAULT_START_ROW = 12;
 
+// The folder the map files are read from, with its separator; empty for the
+// working directory.
+std::string map_folder;
+
 // The map file of a level: map00.txt, map01.txt, map02.txt, then again.
 std::string map_name(std::int32_t level)
 {
-    return "map0" + std::to_string(fold(level, MAP_FILES)) + ".txt";
+    return map_folder + "map0" + std::to_string(fold(level, MAP_FILES)) + ".txt";
 }
 
 const LevelPace &level_pace(std::int32_t level)
@@ -47,6 +51,13 @@ const LevelPace &level_pace(std::int32_t level)
 }
 
 }  // namespace
+
+void set_map_folder(const char *dir)
+{
+    map_folder = dir ? dir : "";
+    if (!map_folder.empty() && map_folder.back() != '/')
+        map_folder += '/';
+}
 
 void start_level(Game *game)
 {

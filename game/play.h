@@ -5,6 +5,9 @@
 
 struct Game;
 
+// Reads the map files from dir from now on; null for the working directory.
+void set_map_folder(const char *dir);
+
 // Sets up the level given by level: start, flags, map, pace, first picture.
 void start_level(Game *game);
 

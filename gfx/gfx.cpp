@@ -51,6 +51,8 @@ constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
 // step's is a single call.
 constexpr int SLEEP_SLICE_MS = 100;
 
+DisplayOptions display_options = {1, 0, 0};
+
 // Raised by the close button or a quit signal, from whatever thread the
 // library or the kernel runs them on; never cleared.
 std::atomic<int> quit_asked{0};
@@ -111,6 +113,15 @@ void draw_window_frame(const char *title, int width, int height, int x, int y)
 }
 
 }  // namespace
+
+void gfx_set_options(const DisplayOptions *options) { display_options = *options; }
+
+const char *program_name() { return WINDOW_CLASS; }
+
+void show_notice(const char *text, int is_error)
+{
+    std::fputs(text, is_error ? stderr : stdout);
+}
 
 int gfx_init()
 {

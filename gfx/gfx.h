@@ -3,6 +3,8 @@
 // window's close button, SIGINT, SIGTERM) as action codes.
 #pragma once
 
+#include <cstdint>
+
 struct BITMAP;  // a window: a sub-bitmap of the library's screen
 
 // What read_action reports for the keys held at the moment of the call.
@@ -17,6 +19,27 @@ enum Action : int {
     ACTION_NEXT_LEVEL = 51,
     ACTION_EXTRA_LIFE = 52,
 };
+
+// The zoom of DisplayOptions: ZOOM_AUTO picks the largest that fits the desktop.
+enum Zoom : std::int32_t { ZOOM_AUTO = 0, ZOOM_MAX = 8 };
+
+// How the display is shown; the command line chooses.
+struct DisplayOptions {
+    std::int32_t zoom;        // 1 to ZOOM_MAX, or ZOOM_AUTO
+    std::int32_t fullscreen;  // non-zero: the whole desktop, the display centred on black
+    std::int32_t autopause;   // non-zero: losing the keyboard focus pauses play
+};
+
+// Takes the display options for gfx_init; without a call: zoom 1, a
+// window, no automatic pause.
+void gfx_set_options(const DisplayOptions *options);
+
+// The program's name: "dotwick", or "dotwick_con" for the console variant.
+const char *program_name();
+
+// Shows a text before the display is open: on standard output, or on
+// standard error when is_error is non-zero.
+void show_notice(const char *text, int is_error);
 
 // Prints the banners, opens the display, timer and keyboard, and starts
 // taking quit requests; any failure is fatal.

@@ -19,6 +19,8 @@ std::size_t script_pos = 0;
 int held = 0;
 long pixel_count = 0;
 std::vector<fake::PixelCall> pixel_calls_made;
+std::vector<fake::Notice> notices_shown;
+DisplayOptions options_taken = {1, 0, 0};
 int windows = 0;
 
 }  // namespace
@@ -34,6 +36,8 @@ void reset()
     held = 0;
     pixel_count = 0;
     pixel_calls_made.clear();
+    notices_shown.clear();
+    options_taken = {1, 0, 0};
 }
 
 void script_actions(const std::vector<int> &codes)
@@ -68,7 +72,17 @@ const std::vector<PixelCall> &pixel_log() { return pixel_calls_made; }
 
 int live_windows() { return windows; }
 
+const std::vector<Notice> &notices() { return notices_shown; }
+
+const DisplayOptions &display_options() { return options_taken; }
+
 }  // namespace fake
+
+void gfx_set_options(const DisplayOptions *options) { options_taken = *options; }
+
+const char *program_name() { return "dotwick"; }
+
+void show_notice(const char *text, int is_error) { notices_shown.push_back({text, is_error}); }
 
 int gfx_init() { return 0; }
 

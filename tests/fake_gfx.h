@@ -3,6 +3,7 @@
 // through window_pixel land in a 600 x 400 record.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -49,5 +50,17 @@ const std::vector<PixelCall> &pixel_log();
 
 // How many windows are alive (made and not destroyed).
 int live_windows();
+
+// One show_notice call.
+struct Notice {
+    std::string text;
+    int is_error;
+};
+
+// Every show_notice call since the last reset, in order.
+const std::vector<Notice> &notices();
+
+// What gfx_set_options last took (zoom 1, no full screen or pause after a reset).
+const DisplayOptions &display_options();
 
 }  // namespace fake

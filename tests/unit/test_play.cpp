@@ -85,6 +85,25 @@ TEST_F(Loops, EachLevelLoadsItsMapFileModuloThree)
     }
 }
 
+TEST_F(Loops, AMapFolderStandsBeforeEachMapName)
+{
+    const struct {
+        const char *folder;
+        int level;
+        const char *path;
+    } cases[] = {{"maps", 0, "maps/map00.txt"}, {"maps/", 4, "maps/map01.txt"},
+                 {"/no/such", 2, "/no/such/map02.txt"}, {nullptr, 0, "map00.txt"}};
+    for (const auto &c : cases) {
+        set_map_folder(c.folder);
+        game_->level = c.level;
+        testing::internal::CaptureStderr();
+        start_level(game_);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Error with file ") + c.path + "\n")
+            << (c.folder ? c.folder : "(none)");
+    }
+    set_map_folder(nullptr);
+}
+
 TEST_F(Loops, PaceComesFromTheLevelTableHeldToItsLastRow)
 {
     const struct {

@@ -1,0 +1,141 @@
+// The command line: what each option sets, what ends the program at once,
+// and what is refused with the usage on standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/options.h"
+#include "tests/fake_gfx.h"
+
+namespace {
+
+struct Parsed {
+    OptionsOutcome outcome;
+    Options options;
+};
+
+// Parses "dotwick" followed by args; the words stay alive, as argv's do.
+Parsed parse(const std::vector<std::string> &args)
+{
+    static std::vector<std::string> words;
+    words = args;
+    words.insert(words.begin(), "dotwick");
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    fake::reset();
+    Parsed parsed{};
+    parsed.outcome = parse_options(&parsed.options, static_cast<int>(words.size()), argv.data());
+    return parsed;
+}
+
+TEST(Options, NoneMeansTodaysProgram)
+{
+    const Parsed parsed = parse({});
+    EXPECT_EQ(parsed.outcome, OPTIONS_PLAY);
+    EXPECT_EQ(parsed.options.display.zoom, 1);
+    EXPECT_EQ(parsed.options.display.fullscreen, 0);
+    EXPECT_EQ(parsed.options.display.autopause, 0);
+    EXPECT_EQ(parsed.options.maps_dir, nullptr);
+    EXPECT_TRUE(fake::notices().empty());
+}
+
+struct Accepted {
+    std::vector<std::string> args;
+    std::int32_t zoom, fullscreen, autopause;
+    const char *maps_dir;  // null for none
+};
+
+TEST(Options, AcceptedForms)
+{
+    const Accepted cases[] = {
+        {{"--zoom", "3"}, 3, 0, 0, nullptr},
+        {{"--zoom=3"}, 3, 0, 0, nullptr},
+        {{"--zoom=1"}, 1, 0, 0, nullptr},
+        {{"--zoom", "8"}, 8, 0, 0, nullptr},
+        {{"--zoom", "auto"}, ZOOM_AUTO, 0, 0, nullptr},
+        {{"--zoom=2", "--zoom=5"}, 5, 0, 0, nullptr},
+        {{"--fullscreen"}, 1, 1, 0, nullptr},
+        {{"--autopause", "--fullscreen"}, 1, 1, 1, nullptr},
+        {{"--maps", "my maps"}, 1, 0, 0, "my maps"},
+        {{"--maps=/tmp/x=y"}, 1, 0, 0, "/tmp/x=y"},
+        {{"--zoom", "auto", "--maps", "m", "--"}, ZOOM_AUTO, 0, 0, "m"},
+    };
+    for (const Accepted &c : cases) {
+        const Parsed parsed = parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.outcome, OPTIONS_PLAY) << what;
+        EXPECT_EQ(parsed.options.display.zoom, c.zoom) << what;
+        EXPECT_EQ(parsed.options.display.fullscreen, c.fullscreen) << what;
+        EXPECT_EQ(parsed.options.display.autopause, c.autopause) << what;
+        if (c.maps_dir)
+            EXPECT_STREQ(parsed.options.maps_dir, c.maps_dir) << what;
+        else
+            EXPECT_EQ(parsed.options.maps_dir, nullptr) << what;
+        EXPECT_TRUE(fake::notices().empty()) << what;
+    }
+}
+
+TEST(Options, HelpAndVersionAnswerOnStandardOutput)
+{
+    Parsed parsed = parse({"--help", "--bogus"});
+    EXPECT_EQ(parsed.outcome, OPTIONS_DONE);
+    ASSERT_EQ(fake::notices().size(), 1u);
+    const std::string help = fake::notices()[0].text;
+    EXPECT_EQ(fake::notices()[0].is_error, 0);
+    EXPECT_EQ(help.rfind("Usage: dotwick [OPTION]...\n", 0), 0u) << help;
+    for (const char *option : {"--zoom N", "--zoom auto", "--fullscreen", "--autopause", "--maps DIR",
+                               "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+
+    parsed = parse({"--version"});
+    EXPECT_EQ(parsed.outcome, OPTIONS_DONE);
+    ASSERT_EQ(fake::notices().size(), 1u);
+    EXPECT_EQ(fake::notices()[0].text, "dotwick 1.00\n");
+    EXPECT_EQ(fake::notices()[0].is_error, 0);
+}
+
+struct Refused {
+    std::vector<std::string> args;
+    const char *first_line;
+};
+
+TEST(Options, RefusedWithUsageOnStandardError)
+{
+    const Refused cases[] = {
+        {{"--bogus"}, "dotwick: unknown option '--bogus'"},
+        {{"--zoom"}, "dotwick: option '--zoom' needs a value"},
+        {{"--maps"}, "dotwick: option '--maps' needs a value"},
+        {{"--zoom", "0"}, "dotwick: --zoom takes 1 to 8 or auto, not '0'"},
+        {{"--zoom", "9"}, "dotwick: --zoom takes 1 to 8 or auto, not '9'"},
+        {{"--zoom=12"}, "dotwick: --zoom takes 1 to 8 or auto, not '12'"},
+        {{"--zoom="}, "dotwick: --zoom takes 1 to 8 or auto, not ''"},
+        {{"--zoom", "-3"}, "dotwick: --zoom takes 1 to 8 or auto, not '-3'"},
+        {{"--zoom=Auto"}, "dotwick: --zoom takes 1 to 8 or auto, not 'Auto'"},
+        {{"--maps="}, "dotwick: --maps needs a folder"},
+        {{"--fullscreen=yes"}, "dotwick: option '--fullscreen' takes no value"},
+        {{"--help=1"}, "dotwick: option '--help' takes no value"},
+        {{"-h"}, "dotwick: unexpected argument '-h'"},
+        {{"map00.txt"}, "dotwick: unexpected argument 'map00.txt'"},
+        {{"--", "x"}, "dotwick: unexpected argument '--'"},
+        {{"--zoom=2", "--"}, nullptr},  // accepted: "--" ends the options
+    };
+    for (const Refused &c : cases) {
+        const Parsed parsed = parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        if (!c.first_line) {
+            EXPECT_EQ(parsed.outcome, OPTIONS_PLAY) << what;
+            continue;
+        }
+        EXPECT_EQ(parsed.outcome, OPTIONS_BAD) << what;
+        ASSERT_EQ(fake::notices().size(), 1u) << what;
+        const std::string text = fake::notices()[0].text;
+        EXPECT_EQ(fake::notices()[0].is_error, 1) << what;
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << what;
+        EXPECT_NE(text.find("\nUsage: dotwick [OPTION]...\n"), std::string::npos) << text;
+    }
+}
+
+}  // namespace

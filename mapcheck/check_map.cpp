@@ -2,7 +2,7 @@
 // characters are kept, the ones after them only counted. The maze is then
 // loaded from the kept characters with the game's own reader, and judged by
 // the game's own rules: its exits, its steps, its gate rule and its homes.
-#include "tools/check_map.h"
+#include "mapcheck/check_map.h"
 
 #include <cinttypes>
 #include <cstdarg>

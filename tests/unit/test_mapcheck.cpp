@@ -24,7 +24,7 @@
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"
 #include "tests/scripted_random.h"
-#include "tools/check_map.h"
+#include "mapcheck/check_map.h"
 
 namespace {
 

@@ -462,24 +462,6 @@ void check_looks(Game *game, Report *report)
     }
 }
 
-// A record with just the maze and the player's start, made without a window.
-Game *new_check_game()
-{
-    Game *game = static_cast<Game *>(xmalloc(sizeof(Game)));
-    *game = Game{};
-    game->cols = COLS;
-    game->rows = ROWS;
-    game->maze = new_map(COLS, ROWS);
-    fill_map(game->maze, COLS, ROWS, CELL_WALL);
-    return game;
-}
-
-void delete_check_game(Game *game)
-{
-    delete_map(game->maze, game->rows);
-    xfree(game);
-}
-
 // Loads the kept characters into the record with the game's reader.
 bool load_content(Game *game, Content *content, const char *path)
 {
@@ -496,10 +478,10 @@ void judge(Report *report, Content *content, const char *path)
 {
     if (!check_text(report, content))
         return;
-    Game *game = new_check_game();
+    Game *game = new_maze_game(COLS, ROWS);
     if (!load_content(game, content, path)) {
         fault(report, "cannot be judged: no memory to read it from");
-        delete_check_game(game);
+        delete_maze_game(game);
         return;
     }
     const bool placed = check_markers(report, content, game) > 0;
@@ -511,7 +493,7 @@ void judge(Report *report, Content *content, const char *path)
     check_gates(game, report);
     check_ghosts(game, report, &player, placed);
     check_looks(game, report);
-    delete_check_game(game);
+    delete_maze_game(game);
 }
 
 // The last line: sound, or the count of faults, and any warnings.

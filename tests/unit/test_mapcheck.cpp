@@ -69,9 +69,8 @@ std::vector<std::string> check_text_lines(const std::string &text, const char *n
 // A record with the map at path loaded by the game, for the game's own verdicts.
 Game *load_game(const std::string &path)
 {
-    fake::reset();
     draws::script({});
-    Game *game = new_game(30, 20);
+    Game *game = new_maze_game(30, 20);
     testing::internal::CaptureStderr();
     load_map(game, path.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << path;
@@ -134,7 +133,7 @@ TEST(MapCheck, GateVerdictsAreTheGameGhostsOwnWalks)
                         walked[{c, r}] = end;
                 }
         EXPECT_EQ(draws::taken(), 0) << "the gate rule draws nothing";
-        delete_game(game);
+        delete_maze_game(game);
         EXPECT_EQ(said, walked);
     }
 }
@@ -148,7 +147,7 @@ TEST(MapCheck, GateFixtureFaultsExistOnlyUnderTheGameRule)
     EXPECT_EQ(game_gate_walk(game, 16, 10), "open");           // x 320: right
     EXPECT_EQ(game_gate_walk(game, 8, 9), "open");             // y 180: down
     EXPECT_EQ(game_gate_walk(game, 2, 10), "wall (29, 10)");   // left through the edge
-    delete_game(game);
+    delete_maze_game(game);
 }
 
 TEST(MapCheck, HomeVerdictsAreWhereTheGamePutsItsGhosts)
@@ -168,7 +167,7 @@ TEST(MapCheck, HomeVerdictsAreWhereTheGamePutsItsGhosts)
         for (int i = 0; i < GHOST_COUNT; ++i)
             if (*map_cell(game, game->ghosts[i].home_x, game->ghosts[i].home_y) != CELL_GATE)
                 off_gate.insert(i);
-        delete_game(game);
+        delete_maze_game(game);
         EXPECT_EQ(said, off_gate);
     }
 }
@@ -220,8 +219,7 @@ TEST(MapCheck, CellCountIsTheGameReadersOwn)
     for (const std::string &line : check_text_lines(text, "bytes"))
         std::sscanf(line.c_str(), "bytes: the file ends after %d of", &counted);
 
-    fake::reset();
-    Game *game = new_game(30, 20);
+    Game *game = new_maze_game(30, 20);
     constexpr unsigned char UNSET = 0xee;
     fill_map(game->maze, 30, 20, UNSET);
     std::FILE *file = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
@@ -234,7 +232,7 @@ TEST(MapCheck, CellCountIsTheGameReadersOwn)
     for (int r = 0; r < 20; ++r)
         for (int c = 0; c < 30; ++c)
             filled += game->maze[r][c] != UNSET;
-    delete_game(game);
+    delete_maze_game(game);
     EXPECT_GT(filled, 1);
     EXPECT_EQ(counted, filled - 1);
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "game/game.h"
@@ -68,15 +69,14 @@ protected:
     {
         dir_ = new_scratch_dir("maze");
         ASSERT_NE(dir_, "");
-        fake::reset();
-        game_ = new_game(30, 20);
+        game_ = new_maze_game(30, 20);
         fill_map(game_->maze, 30, 20, UNTOUCHED);
         game_->player.start_x = 15;
         game_->player.start_y = 12;
     }
     void TearDown() override
     {
-        delete_game(game_);
+        delete_maze_game(game_);
         delete_scratch_dir(dir_);
     }
     std::string write(const char *name, const std::string &text)
@@ -289,8 +289,7 @@ TEST_F(Maze, DotCountIgnoresPelletsWallsAndEmptyCells)
 // The reader and the lookup take their sizes from the record.
 TEST(SmallMaze, ReadsAndWrapsByTheRecordsSize)
 {
-    fake::reset();
-    Game *game = new_game(4, 3);
+    Game *game = new_maze_game(4, 3);
     char tmpl[] = "/tmp/dotwick-maze-XXXXXX";
     const int fd = mkstemp(tmpl);
     ASSERT_GE(fd, 0);
@@ -308,7 +307,38 @@ TEST(SmallMaze, ReadsAndWrapsByTheRecordsSize)
     EXPECT_EQ(map_cell(game, -1, -1), &game->maze[2][3]);
     EXPECT_EQ(map_cell(game, 80, 60), &game->maze[0][0]);
     EXPECT_EQ(map_cell(game, 99, 79), &game->maze[0][0]);
-    delete_game(game);
+    delete_maze_game(game);
+}
+
+TEST(MazeGame, HoldsAnEmptyMazeAndNothingElse)
+{
+    // A block of the record's size left scribbled on, for the record to reuse.
+    xfree(std::memset(xmalloc(sizeof(Game)), 0x5a, sizeof(Game)));
+    fake::reset();
+    const std::int32_t before = outstanding;
+    Game *game = new_maze_game(30, 20);
+    EXPECT_EQ(outstanding - before, 22);  // the record, the row array, 20 rows
+    EXPECT_EQ(fake::live_windows(), 0);
+    EXPECT_EQ(game->cols, 30);
+    EXPECT_EQ(game->rows, 20);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 30; ++c)
+            ASSERT_EQ(game->maze[r][c], CELL_EMPTY) << c << "," << r;
+    EXPECT_EQ(game->window, nullptr);
+    EXPECT_EQ(game->canvas, nullptr);
+    EXPECT_EQ(game->shown, nullptr);
+    const Player &p = game->player;
+    const std::int32_t numbers[] = {
+        game->score,       game->last_score,   game->lives,      game->level,
+        game->high_score,  game->frame_delay,  game->game_over,  game->level_done,
+        game->fright_timer, game->fright_frames, p.x, p.y, p.dir, p.start_x, p.start_y,
+    };
+    for (std::int32_t n : numbers)
+        EXPECT_EQ(n, 0);
+    for (const Ghost &g : game->ghosts)
+        EXPECT_EQ(g.speed | g.x | g.y | g.dir | g.home_x | g.home_y | g.state, 0);
+    delete_maze_game(game);
+    EXPECT_EQ(outstanding, before);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "draw/status.h"
+#include "game/actor.h"
 #include "game/game.h"
 #include "game/ghost.h"
 #include "game/maze.h"
@@ -36,6 +37,14 @@ const std::vector<std::string> GATE_MAPS = {
     DATA + "/map00.txt",         DATA + "/map01.txt",        DATA + "/map02.txt",
     MAPS + "/gate_split.txt",    MAPS + "/gate_into_wall.txt", MAPS + "/gate_loop.txt",
     MAPS + "/home_not_gate.txt", MAPS + "/shut_in.txt",      MAPS + "/no_way.txt",
+    MAPS + "/eyes_into_wall.txt", MAPS + "/carried_no_way.txt",
+};
+
+// The maps whose eyes are compared; on each, the ghosts reach every open
+// cell that eyes can leave from, so the checker judges every one of them.
+const std::vector<std::string> EYES_MAPS = {
+    DATA + "/map00.txt",          DATA + "/map01.txt",          DATA + "/map02.txt",
+    MAPS + "/eyes_into_wall.txt", MAPS + "/carried_no_way.txt",
 };
 
 std::vector<std::string> lines_of(const std::string &text)
@@ -99,6 +108,47 @@ std::string game_gate_walk(Game *game, std::int32_t col, std::int32_t row)
     return "for ever";
 }
 
+std::string wall_at(std::int32_t x, std::int32_t y)
+{
+    return "wall (" + std::to_string(fold(x, 600) / CELL_SIZE) + ", " +
+           std::to_string(fold(y, 400) / CELL_SIZE) + ")";
+}
+
+// Where the game's own eyes, set down on open cell (col, row), first stand on
+// a grid point after a gate has turned them back into a hunting ghost: "wall
+// (c, r)" when that cell is a wall, with ", no way to go" when the game then
+// stops there; "" when it is open or a gate, or when no gate is beside.
+std::string game_eyes_run(Game *game, std::int32_t col, std::int32_t row)
+{
+    const std::vector<int> any_way = {1, 1, 0, 1, 2, 3};  // enough for any exit to come up
+    draws::script(any_way);
+    Ghost ghost{5, col * CELL_SIZE, row * CELL_SIZE, DIR_NONE, 0, 0, GHOST_EYES};
+    steer_ghost(game, &ghost);
+    if (draws::taken() > 0)
+        return "";  // no gate beside: the eyes head home by the draws
+    for (int frame = 0; frame < 4 * 3; ++frame) {
+        step_actor(game, &ghost.x, &ghost.y, ghost.dir, ghost.speed);
+        if (ghost.x % CELL_SIZE || ghost.y % CELL_SIZE)
+            continue;
+        if (ghost.state == GHOST_EYES) {
+            steer_ghost(game, &ghost);
+            continue;
+        }
+        const unsigned char code = *map_cell(game, ghost.x, ghost.y);
+        if (cell_open(code) || code == CELL_GATE)
+            return "";
+        draws::script(any_way);
+        testing::internal::CaptureStdout();
+        steer_ghost(game, &ghost);
+        const bool stopped = testing::internal::GetCapturedStdout() == "No way to go error\n";
+        EXPECT_EQ(quit, stopped ? 1 : 0);
+        quit = 0;
+        return wall_at(ghost.x, ghost.y) + (stopped ? ", no way to go" : "");
+    }
+    ADD_FAILURE() << "eyes from (" << col << ", " << row << ") never passed a gate";
+    return "";
+}
+
 // Reads the "(col, row)" that follows the first prefix in line.
 bool parse_cell(const std::string &line, const std::string &prefix, int *col, int *row)
 {
@@ -135,6 +185,59 @@ TEST(MapCheck, GateVerdictsAreTheGameGhostsOwnWalks)
         EXPECT_EQ(draws::taken(), 0) << "the gate rule draws nothing";
         delete_maze_game(game);
         EXPECT_EQ(said, walked);
+    }
+}
+
+TEST(MapCheck, EyesVerdictsAreTheGameEyesOwnRuns)
+{
+    for (const std::string &path : EYES_MAPS) {
+        SCOPED_TRACE(path);
+        // The checker's verdict for each cell its eyes fault, and the walls
+        // it says a ghost carried there cannot leave.
+        std::map<std::pair<int, int>, std::string> said;
+        std::set<std::string> stuck;
+        for (const std::string &line : check_file_lines(path)) {
+            int c, r, wc, wr;
+            if (!parse_cell(line, ": cell ", &c, &r))
+                continue;
+            if (parse_cell(line, "from here run on into the wall at ", &wc, &wr))
+                said[{c, r}] = wall_at(wc * CELL_SIZE, wr * CELL_SIZE);
+            else if (line.find("a ghost carried into this wall has no way to go") !=
+                     std::string::npos)
+                stuck.insert(wall_at(c * CELL_SIZE, r * CELL_SIZE));
+        }
+        for (auto &verdict : said)
+            if (stuck.count(verdict.second))
+                verdict.second += ", no way to go";
+        // The game's eyes from every open cell.
+        Game *game = load_game(path);
+        std::map<std::pair<int, int>, std::string> ran;
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 30; ++c)
+                if (cell_open(game->maze[r][c])) {
+                    const std::string end = game_eyes_run(game, c, r);
+                    if (!end.empty())
+                        ran[{c, r}] = end;
+                }
+        delete_maze_game(game);
+        EXPECT_EQ(said, ran);
+    }
+}
+
+TEST(MapCheck, EyesFixturesRunIntoTheirWalls)
+{
+    // Make sure the fixtures keep showing what the comparison needs.
+    const struct {
+        const char *file, *verdict;
+    } cases[] = {
+        {"eyes_into_wall.txt", "wall (3, 11)"},
+        {"carried_no_way.txt", "wall (3, 11), no way to go"},
+    };
+    for (const auto &c : cases) {
+        Game *game = load_game(MAPS + "/" + c.file);
+        EXPECT_EQ(game_eyes_run(game, 3, 9), c.verdict) << c.file;
+        EXPECT_EQ(game_eyes_run(game, 2, 10), "") << c.file;  // on into an open cell
+        delete_maze_game(game);
     }
 }
 

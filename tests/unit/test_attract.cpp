@@ -157,6 +157,7 @@ TEST_F(Attract, OneCycleIs142FramesAndOneExtraPoll)
 
 // Every mapped code ends it at once, wherever in the cycle it comes.
 struct Stop {
+    const char *name;
     int zeros;  // polls that see nothing first
     int code;
 };
@@ -170,13 +171,15 @@ TEST_P(AttractStop, ReturnsTheCodeAtTheFirstPollThatSeesIt)
     EXPECT_TRUE(same_log(fake::events(), log_for(s.zeros + 1, s.code)));
 }
 
-INSTANTIATE_TEST_SUITE_P(AcrossTheCycle, AttractStop,
-                         ::testing::Values(Stop{1, ACTION_LEFT},         // first run frame
-                                           Stop{60, ACTION_UP},          // last run frame
-                                           Stop{62, ACTION_DOWN},        // in the first pause
-                                           Stop{100, ACTION_END_GAME},   // mid-chase
-                                           Stop{141, ACTION_EXTRA_LIFE}, // in the last pause
-                                           Stop{300, ACTION_QUIT}));     // third cycle
+INSTANTIATE_TEST_SUITE_P(
+    AcrossTheCycle, AttractStop,
+    ::testing::Values(Stop{"LeftInTheFirstRunFrame", 1, ACTION_LEFT},
+                      Stop{"UpInTheLastRunFrame", 60, ACTION_UP},
+                      Stop{"DownInTheFirstPause", 62, ACTION_DOWN},
+                      Stop{"EndGameMidChase", 100, ACTION_END_GAME},
+                      Stop{"ExtraLifeInTheLastPause", 141, ACTION_EXTRA_LIFE},
+                      Stop{"QuitInTheThirdCycle", 300, ACTION_QUIT}),
+    [](const ::testing::TestParamInfo<Stop> &info) { return std::string(info.param.name); });
 
 // What the window shows when the key comes at the poll after frame `zeros` of the
 // cycle (frames counted from 1; 0 is the opening picture).

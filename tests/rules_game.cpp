@@ -1,4 +1,4 @@
-#include "tests/maze_rows.h"
+#include "tests/rules_game.h"
 
 #include <gtest/gtest.h>
 

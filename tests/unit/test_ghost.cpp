@@ -8,7 +8,7 @@
 #include "game/game.h"
 #include "game/ghost.h"
 #include "tests/fake_gfx.h"
-#include "tests/maze_rows.h"
+#include "tests/rules_game.h"
 #include "tests/scripted_random.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/play.h"
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"
-#include "tests/maze_rows.h"
+#include "tests/rules_game.h"
 #include "tests/scripted_random.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/maze.h"
 #include "game/player.h"
 #include "tests/fake_gfx.h"
-#include "tests/maze_rows.h"
+#include "tests/rules_game.h"
 #include "tests/scripted_random.h"
 
 namespace {

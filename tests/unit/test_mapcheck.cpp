@@ -398,8 +398,8 @@ TEST(MapCheck, WalledInStartAndCrowdedStartsAreNamedOnce)
     }
 }
 
-// A fresh directory for names the game refuses.
-class Refused : public testing::Test {
+// A fresh folder of the test's own, removed after it.
+class InScratchFolder : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -409,6 +409,12 @@ protected:
     void TearDown() override { delete_scratch_dir(dir_); }
     std::string dir_;
 };
+
+// Names the game refuses, made in the folder.
+using Refused = InScratchFolder;
+
+// The checker program run from the folder, its output written there.
+using MapCheckProgram = InScratchFolder;
 
 TEST_F(Refused, NamesThatAreNotRegularFilesAreNeverOpened)
 {
@@ -476,7 +482,7 @@ std::string slurp(const std::string &path)
     return text;
 }
 
-TEST_F(Refused, CommandLineOptions)
+TEST_F(MapCheckProgram, CommandLineOptions)
 {
     const std::string usage = "usage: dotwick_mapcheck [--help] [--version] FILE...\n";
     const std::string sound = DATA + "/map00.txt";

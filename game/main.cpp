@@ -16,7 +16,7 @@ int main()
     std::puts("Dotwick... Gulpo for Zorbs!");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     gfx_init();
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
 
     while (!quit) {
         run_attract(game);  // any mapped key starts a game, the quit key too

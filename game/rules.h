@@ -1,5 +1,5 @@
 // The fixed numbers of the playfield that the game, the map checker and the
-// tests all judge by: cells and their codes, the map alphabet, directions,
+// tests all judge by: its size, cells and their codes, the map alphabet, directions,
 // the ghosts' homes, the gate rule and the status row's extent. Plain
 // integers and pixel positions; this header includes nothing of the game.
 #pragma once
@@ -7,6 +7,12 @@
 #include <cstdint>
 
 constexpr std::int32_t CELL_SIZE = 20;  // pixels on each side of a maze cell
+
+// The playfield: 30 x 20 cells, 600 x 400 pixels.
+constexpr std::int32_t PLAYFIELD_COLS = 30;
+constexpr std::int32_t PLAYFIELD_ROWS = 20;
+constexpr std::int32_t PLAYFIELD_WIDTH = PLAYFIELD_COLS * CELL_SIZE;
+constexpr std::int32_t PLAYFIELD_HEIGHT = PLAYFIELD_ROWS * CELL_SIZE;
 
 // Maze cell codes. A cell is open when its code is CELL_OPEN_MAX or below.
 enum Cell : unsigned char {

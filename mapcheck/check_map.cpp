@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr std::int32_t COLS = 30;
-constexpr std::int32_t ROWS = 20;
+constexpr std::int32_t COLS = PLAYFIELD_COLS;
+constexpr std::int32_t ROWS = PLAYFIELD_ROWS;
 constexpr std::int32_t CELLS = COLS * ROWS;
-constexpr std::int32_t WIDTH = COLS * CELL_SIZE;
-constexpr std::int32_t HEIGHT = ROWS * CELL_SIZE;
+constexpr std::int32_t WIDTH = PLAYFIELD_WIDTH;
+constexpr std::int32_t HEIGHT = PLAYFIELD_HEIGHT;
 
 // Up to this many start markers each get a line of their own; more get one line.
 constexpr std::int32_t MARKER_LINES_UP_TO = 4;

@@ -6,7 +6,7 @@
 void CanvasFixture::SetUp()
 {
     fake::reset();
-    game = new_game(30, 20);
+    game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
 }
 
 void CanvasFixture::TearDown() { delete_game(game); }

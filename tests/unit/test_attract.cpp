@@ -258,7 +258,7 @@ TEST_F(Attract, EachCallStartsAgainWithTheOpeningPicture)
 long pixels_sent_through(int zeros)
 {
     fake::reset();
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     game->high_score = 5000;
     game->score = 40;
     fake::script_actions(std::vector<int>(zeros, 0));

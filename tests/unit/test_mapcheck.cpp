@@ -79,12 +79,19 @@ std::vector<std::string> check_text_lines(const std::string &text, const char *n
 Game *load_game(const std::string &path)
 {
     draws::script({});
-    Game *game = new_maze_game(30, 20);
+    Game *game = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     testing::internal::CaptureStderr();
     load_map(game, path.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << path;
     game->player.x = game->player.y = 100000;  // far from every ghost
     return game;
+}
+
+// "wall (c, r)": the cell holding pixel (x, y), wrapped.
+std::string wall_at(std::int32_t x, std::int32_t y)
+{
+    return "wall (" + std::to_string(fold(x, PLAYFIELD_WIDTH) / CELL_SIZE) + ", " +
+           std::to_string(fold(y, PLAYFIELD_HEIGHT) / CELL_SIZE) + ")";
 }
 
 // Where the game's own ghost, set down on gate cell (col, row), first stands
@@ -102,16 +109,9 @@ std::string game_gate_walk(Game *game, std::int32_t col, std::int32_t row)
             continue;
         if (cell_open(code))
             return "open";
-        return "wall (" + std::to_string(fold(ghost.x, 600) / CELL_SIZE) + ", " +
-               std::to_string(fold(ghost.y, 400) / CELL_SIZE) + ")";
+        return wall_at(ghost.x, ghost.y);
     }
     return "for ever";
-}
-
-std::string wall_at(std::int32_t x, std::int32_t y)
-{
-    return "wall (" + std::to_string(fold(x, 600) / CELL_SIZE) + ", " +
-           std::to_string(fold(y, 400) / CELL_SIZE) + ")";
 }
 
 // Where the game's own eyes, set down on open cell (col, row), first stand on
@@ -175,8 +175,8 @@ TEST(MapCheck, GateVerdictsAreTheGameGhostsOwnWalks)
         // The game's ghosts on every gate cell.
         Game *game = load_game(path);
         std::map<std::pair<int, int>, std::string> walked;
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+            for (int c = 0; c < PLAYFIELD_COLS; ++c)
                 if (game->maze[r][c] == CELL_GATE) {
                     const std::string end = game_gate_walk(game, c, r);
                     if (end != "open")
@@ -212,8 +212,8 @@ TEST(MapCheck, EyesVerdictsAreTheGameEyesOwnRuns)
         // The game's eyes from every open cell.
         Game *game = load_game(path);
         std::map<std::pair<int, int>, std::string> ran;
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+            for (int c = 0; c < PLAYFIELD_COLS; ++c)
                 if (cell_open(game->maze[r][c])) {
                     const std::string end = game_eyes_run(game, c, r);
                     if (!end.empty())
@@ -279,7 +279,7 @@ TEST(MapCheck, HomeVerdictsAreWhereTheGamePutsItsGhosts)
 std::string dots_map()
 {
     std::string text;
-    for (int r = 0; r < 20; ++r)
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
         text += std::string(30, '.') + "\n";
     text[1 * 31 + 1] = '<';
     return text;
@@ -297,15 +297,15 @@ TEST(MapCheck, StatusRowWarningsAreTheCellsTheGameDrawsOver)
     // The status row as it commonly stands: a seven-digit score, four spare
     // lives, a three-digit level, drawn over a white canvas.
     fake::reset();
-    Game *game = new_game(30, 20);
-    fill_map(game->canvas, 600, 400, 1);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
+    fill_map(game->canvas, PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT, 1);
     game->score = game->last_score = 9999999;
     game->lives = 1 + STATUS_COMMON_SPARE_LIVES;
     game->level = 998;
     draw_status(game);
     std::set<int> covered;
     for (int y = 0; y < CELL_SIZE; ++y)
-        for (int x = 0; x < 600; ++x)
+        for (int x = 0; x < PLAYFIELD_WIDTH; ++x)
             if (game->canvas[y][x] != 1)
                 covered.insert(x / CELL_SIZE);
     delete_game(game);
@@ -322,9 +322,9 @@ TEST(MapCheck, CellCountIsTheGameReadersOwn)
     for (const std::string &line : check_text_lines(text, "bytes"))
         std::sscanf(line.c_str(), "bytes: the file ends after %d of", &counted);
 
-    Game *game = new_maze_game(30, 20);
+    Game *game = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     constexpr unsigned char UNSET = 0xee;
-    fill_map(game->maze, 30, 20, UNSET);
+    fill_map(game->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, UNSET);
     std::FILE *file = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
     ASSERT_NE(file, nullptr);
     testing::internal::CaptureStderr();
@@ -332,8 +332,8 @@ TEST(MapCheck, CellCountIsTheGameReadersOwn)
     testing::internal::GetCapturedStderr();
     std::fclose(file);
     int filled = 0;  // the cells read, and the one the end came in
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 30; ++c)
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c)
             filled += game->maze[r][c] != UNSET;
     delete_maze_game(game);
     EXPECT_GT(filled, 1);

@@ -69,8 +69,8 @@ protected:
     {
         dir_ = new_scratch_dir("maze");
         ASSERT_NE(dir_, "");
-        game_ = new_maze_game(30, 20);
-        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        game_ = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
+        fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, UNTOUCHED);
         game_->player.start_x = 15;
         game_->player.start_y = 12;
     }
@@ -97,14 +97,14 @@ protected:
     }
     void expect_plain_maze()
     {
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+            for (int c = 0; c < PLAYFIELD_COLS; ++c)
                 ASSERT_EQ(game_->maze[r][c], code_of(PLAIN_MAP[r][c])) << c << "," << r;
     }
     void expect_untouched_maze()
     {
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+            for (int c = 0; c < PLAYFIELD_COLS; ++c)
                 ASSERT_EQ(game_->maze[r][c], UNTOUCHED) << c << "," << r;
     }
 
@@ -135,7 +135,7 @@ TEST_F(Maze, EveryLayoutOfTheSameCellsLoadsTheSame)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, UNTOUCHED);
         EXPECT_EQ(load(write("map.txt", c.text)), "");
         expect_plain_maze();
         EXPECT_EQ(game_->player.start_x, 15);
@@ -177,8 +177,8 @@ TEST_F(Maze, ShortFileFillsWhatItHoldsPutsADotAndSaysWhere)
     std::string text = with_cell(plain_text("\n"), 5, 3, '>').substr(0, 3 * 31 + 10);
     const std::string path = write("short.txt", text);
     EXPECT_EQ(load(path), "Unexpected EOF in " + path + "\n");
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 30; ++c) {
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c) {
             const int cell = r * 30 + c;
             int want = UNTOUCHED;
             if (cell < 100)
@@ -198,7 +198,7 @@ TEST_F(Maze, FileWithoutCellsPutsADotInTheFirstCellOnly)
     } cases[] = {{"empty.txt", ""}, {"stray.txt", "no map characters here\n"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, UNTOUCHED);
         const std::string path = write(c.name, c.text);
         EXPECT_EQ(load(path), "Unexpected EOF in " + path + "\n");
         EXPECT_EQ(game_->maze[0][0], CELL_DOT);
@@ -247,7 +247,7 @@ TEST_F(Maze, ReadsAnOpenStreamAsItReadsAFile)
 
 TEST_F(Maze, ClearedMazeStaysClearedWhenTheNextFileIsMissing)
 {
-    fill_map(game_->maze, 30, 20, CELL_EMPTY);
+    fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, CELL_EMPTY);
     load(dir_ + "/map02.txt");
     EXPECT_EQ(count_dots(game_), 0);
 }
@@ -271,7 +271,7 @@ TEST_F(Maze, CellLookupWrapsAtEveryEdge)
 
 TEST_F(Maze, DotCountIgnoresPelletsWallsAndEmptyCells)
 {
-    fill_map(game_->maze, 30, 20, CELL_PELLET);
+    fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, CELL_PELLET);
     game_->maze[0][0] = CELL_WALL;
     game_->maze[19][29] = CELL_EMPTY;
     EXPECT_EQ(count_dots(game_), 0);
@@ -316,13 +316,13 @@ TEST(MazeGame, HoldsAnEmptyMazeAndNothingElse)
     xfree(std::memset(xmalloc(sizeof(Game)), 0x5a, sizeof(Game)));
     fake::reset();
     const std::int32_t before = outstanding;
-    Game *game = new_maze_game(30, 20);
+    Game *game = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     EXPECT_EQ(outstanding - before, 22);  // the record, the row array, 20 rows
     EXPECT_EQ(fake::live_windows(), 0);
     EXPECT_EQ(game->cols, 30);
     EXPECT_EQ(game->rows, 20);
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 30; ++c)
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c)
             ASSERT_EQ(game->maze[r][c], CELL_EMPTY) << c << "," << r;
     EXPECT_EQ(game->window, nullptr);
     EXPECT_EQ(game->canvas, nullptr);

@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         fake::reset();
         quit = 0;
-        game_ = new_game(30, 20);
+        game_ = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     }
     void TearDown() override
     {
@@ -59,7 +59,7 @@ protected:
     {
         std::FILE *f = std::fopen(name, "w");
         ASSERT_NE(f, nullptr);
-        for (int r = 0; r < 20; ++r)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
             std::fprintf(f, "%s\n", rows[r]);
         std::fclose(f);
     }

@@ -235,8 +235,8 @@ TEST_F(PlayerTest, EatsTheDotUnderItsCentre)
 TEST_F(PlayerTest, TheLastDotClearsTheMaze)
 {
     // One dot left at (1, 5); a power pellet left elsewhere does not count.
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 30; ++c)
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c)
             if (game_->maze[r][c] == CELL_DOT)
                 game_->maze[r][c] = CELL_EMPTY;
     game_->maze[5][1] = CELL_DOT;

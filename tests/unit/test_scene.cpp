@@ -70,7 +70,7 @@ protected:
         fill_maze(CELL_EMPTY);
     }
 
-    void fill_maze(unsigned char code) { fill_map(game->maze, 30, 20, code); }
+    void fill_maze(unsigned char code) { fill_map(game->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, code); }
 
     // The 20 x 20 pixels of cell (c, r) as X and . rows.
     std::string cell_picture(int c, int r) const

@@ -103,12 +103,12 @@ TEST_F(Status, ManyLivesRunRightUnderTheLevelNumber)
 
 TEST_F(Status, TilesReplaceWhatLiesBeneathOnly)
 {
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 600; ++x)
+    for (int y = 0; y < PLAYFIELD_HEIGHT; ++y)
+        for (int x = 0; x < PLAYFIELD_WIDTH; ++x)
             game->canvas[y][x] = 1;
     draw_status(game);  // score 0, one life: just the level number
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 600; ++x) {
+        for (int x = 0; x < PLAYFIELD_WIDTH; ++x) {
             const bool under_level = y < 10 && x >= 580 && x < 590;
             ASSERT_EQ(game->canvas[y][x], under_level ? img::digits[100 + y * 10 + x - 580] : 1)
                 << x << "," << y;

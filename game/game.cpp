@@ -8,16 +8,10 @@
 
 std::int32_t quit = 0;
 
-namespace {
-
-constexpr const char *TITLE = "Dotwick... Gulpo for Zorbs!";
-
-}  // namespace
-
 Game *new_game(std::int32_t cols, std::int32_t rows)
 {
     Game *game = new_maze_game(cols, rows);
-    game->window = new_window(TITLE, cols * CELL_SIZE, rows * CELL_SIZE, 10, 20);
+    game->window = new_window(GAME_TITLE, cols * CELL_SIZE, rows * CELL_SIZE, 10, 20);
     game->canvas = new_map(cols * CELL_SIZE, rows * CELL_SIZE);
     game->shown = new_map(cols * CELL_SIZE, rows * CELL_SIZE);
     fill_map(game->canvas, cols * CELL_SIZE, rows * CELL_SIZE, 0);

@@ -53,6 +53,9 @@ struct Game {
     Player player;
 };
 
+// The banner main prints first and the game window's title.
+constexpr const char *GAME_TITLE = "Dotwick... Gulpo for Zorbs!";
+
 // Set by the quit key or a ghost with no way to go; the program then ends.
 extern std::int32_t quit;
 

@@ -13,7 +13,7 @@
 
 int main()
 {
-    std::puts("Dotwick... Gulpo for Zorbs!");
+    std::puts(GAME_TITLE);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     gfx_init();
     Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);

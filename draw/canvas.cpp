@@ -4,13 +4,14 @@
 
 #include <cstring>
 
+#include "draw/images.h"
 #include "game/game.h"
 #include "gfx/gfx.h"
 
 namespace {
 
-constexpr int SPRITE = 20;  // pixels a side of a sprite
-constexpr int TILE = 10;    // pixels a side of a tile
+constexpr int SPRITE = img::SPRITE_SIDE;
+constexpr int TILE = img::TILE_SIDE;
 
 int pixel_width(const Game *game) { return game->cols * CELL_SIZE; }
 int pixel_height(const Game *game) { return game->rows * CELL_SIZE; }

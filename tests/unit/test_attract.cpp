@@ -19,7 +19,7 @@ struct Picture {
     unsigned char px[fake::HEIGHT][fake::WIDTH];
 };
 
-// One sprite of an expected picture; mirrored puts column j at x + 20 - j.
+// One sprite of an expected picture, mirrored left-right or not.
 struct Placed {
     const unsigned char *sprite;
     int x;
@@ -29,13 +29,12 @@ struct Placed {
 
 void place_sprite(Picture *pic, const Placed &s)
 {
-    for (int i = 0; i < 20; ++i)
-        for (int j = 0; j < 20; ++j) {
-            const int x = s.mirrored ? s.x + 20 - j : s.x + j;
-            const int y = s.y + i;
-            if (x >= 0 && x < fake::WIDTH && y >= 0 && y < fake::HEIGHT && s.sprite[i * 20 + j])
+    // A mirrored sprite covers x + 1 .. x + 20.
+    for (int y = s.y; y < s.y + img::SPRITE_SIDE; ++y)
+        for (int x = s.x; x <= s.x + img::SPRITE_SIDE; ++x)
+            if (x >= 0 && x < fake::WIDTH && y >= 0 && y < fake::HEIGHT &&
+                stamped_pixel(s.sprite, s.x, s.y, s.mirrored, 0, x, y))
                 pic->px[y][x] = 1;
-        }
 }
 
 void place_digit(Picture *pic, int digit, int x, int y)

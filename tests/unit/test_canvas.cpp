@@ -54,11 +54,7 @@ struct Stamp {
 
 unsigned char expected_pixel(const std::vector<unsigned char> &s, const Stamp &st, int cx, int cy)
 {
-    const int j = st.mirror_lr ? st.x + 20 - cx : cx - st.x;
-    const int i = st.mirror_tb ? st.y + 20 - cy : cy - st.y;
-    if (i < 0 || i > 19 || j < 0 || j > 19)
-        return 0;
-    return s[i * 20 + j];
+    return stamped_pixel(s.data(), st.x, st.y, st.mirror_lr, st.mirror_tb, cx, cy);
 }
 
 TEST_F(Canvas, StampsClippedAndMirroredAsWorkedBackwards)

@@ -215,14 +215,6 @@ TEST_F(Scene, FrightenedGhostBlinksInTheLastThirtyFrames)
     }
 }
 
-// Where a player image's byte lands, worked backwards from the target pixel.
-unsigned char stamped(const unsigned char *image, int x, int y, int mirror_lr, int mirror_tb, int cx, int cy)
-{
-    const int j = mirror_lr ? x + 20 - cx : cx - x;
-    const int i = mirror_tb ? y + 20 - cy : cy - y;
-    return (i < 0 || i > 19 || j < 0 || j > 19) ? 0 : image[i * 20 + j];
-}
-
 TEST_F(Scene, PlayerShowsMouthByFrameAndFacing)
 {
     struct Case {
@@ -246,7 +238,8 @@ TEST_F(Scene, PlayerShowsMouthByFrameAndFacing)
         int wrong = 0;
         for (int cy = 130; cy < 170; ++cy)
             for (int cx = 190; cx < 230; ++cx)
-                wrong += game->canvas[cy][cx] != stamped(c.image, 200, 140, c.mirror_lr, c.mirror_tb, cx, cy);
+                wrong += game->canvas[cy][cx] !=
+                         stamped_pixel(c.image, 200, 140, c.mirror_lr, c.mirror_tb, cx, cy);
         EXPECT_EQ(wrong, 0) << "frame " << c.frame << " dir " << c.dir;
     }
 }

@@ -324,19 +324,21 @@ constexpr const char *DIGITS_5_TO_9[TILE] = {
 };
 
 static_assert(block_ok(GHOST, SPRITE, 1) && block_ok(GHOST_FRIGHTENED, SPRITE, 1) &&
-              block_ok(GHOST_EYES, SPRITE, 1) && block_ok(PLAYER_CLOSED, SPRITE, 1) &&
-              block_ok(PLAYER_RIGHT, SPRITE, 1) && block_ok(PLAYER_DOWN, SPRITE, 1) &&
-              block_ok(LABEL_YOU, SPRITE, 1) && block_ok(LABEL_TOP, SPRITE, 1),
+                  block_ok(GHOST_EYES, SPRITE, 1) && block_ok(PLAYER_CLOSED, SPRITE, 1) &&
+                  block_ok(PLAYER_RIGHT, SPRITE, 1) && block_ok(PLAYER_DOWN, SPRITE, 1) &&
+                  block_ok(LABEL_YOU, SPRITE, 1) && block_ok(LABEL_TOP, SPRITE, 1),
               "every sprite is 20 rows of 20 pixels");
 static_assert(block_ok(WALL_PIECES, TILE, 4) && block_ok(CORNERS, TILE, 4) &&
-              block_ok(SMALL_TILES, TILE, 3) && block_ok(DIGITS_0_TO_4, TILE, 5) &&
-              block_ok(DIGITS_5_TO_9, TILE, 5),
+                  block_ok(SMALL_TILES, TILE, 3) && block_ok(DIGITS_0_TO_4, TILE, 5) &&
+                  block_ok(DIGITS_5_TO_9, TILE, 5),
               "every tile is 10 rows of 10 pixels");
 
 // The ten digits as one table, digit d at d * 100.
-constexpr Bytes<10 * img::TILE_BYTES> digit_table()
+constexpr int DIGITS_BYTES = 10 * img::TILE_BYTES;
+
+constexpr Bytes<DIGITS_BYTES> digit_table()
 {
-    Bytes<10 * img::TILE_BYTES> b{};
+    Bytes<DIGITS_BYTES> b{};
     for (int d = 0; d < 5; ++d) {
         read_picture(b.px + d * img::TILE_BYTES, DIGITS_0_TO_4, d);
         read_picture(b.px + (d + 5) * img::TILE_BYTES, DIGITS_5_TO_9, d);
@@ -365,7 +367,7 @@ constexpr Bytes<img::TILE_BYTES> DOT_PX = picture(SMALL_TILES, 0);
 constexpr Bytes<img::TILE_BYTES> POWER_PELLET_PX = picture(SMALL_TILES, 1);
 constexpr Bytes<img::TILE_BYTES> LIFE_ICON_PX = picture(SMALL_TILES, 2);
 
-constexpr Bytes<10 * img::TILE_BYTES> DIGITS_PX = digit_table();
+constexpr Bytes<DIGITS_BYTES> DIGITS_PX = digit_table();
 
 }  // namespace
 

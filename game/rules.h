@@ -66,9 +66,11 @@ constexpr int GHOST_COUNT = 4;
 struct GhostStart {
     std::int32_t col, row, speed;
 };
+// clang-format off
 constexpr GhostStart GHOST_STARTS[GHOST_COUNT] = {
     {13, 9, 5}, {14, 11, 4}, {17, 9, 4}, {16, 11, 2},
 };
+// clang-format on
 
 // The gate rule walks ghosts along columns to this row, then out along it.
 constexpr std::int32_t GATE_ROW_Y = 200;
@@ -90,9 +92,11 @@ constexpr std::int32_t gate_rule_dir(std::int32_t x, std::int32_t y)
 struct GateProbe {
     std::int32_t dx, dy, dir;
 };
+// clang-format off
 constexpr GateProbe EYES_PROBES[4] = {
     {-10, 10, DIR_LEFT}, {30, 10, DIR_RIGHT}, {10, -10, DIR_UP}, {10, 30, DIR_DOWN},
 };
+// clang-format on
 
 // The status row: 10 x 10 tiles over the top 10 pixels of row 0.
 constexpr std::int32_t STATUS_TILE = 10;

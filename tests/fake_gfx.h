@@ -15,7 +15,10 @@ constexpr int HEIGHT = PLAYFIELD_HEIGHT;
 
 // One thing the game asked of the layer, in the order it asked.
 struct Event {
-    enum Kind { DELAY, POLL } kind;
+    enum Kind {
+        DELAY,
+        POLL,
+    } kind;
     int value;  // the sleep in ms, or the action code returned
 };
 

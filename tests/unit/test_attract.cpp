@@ -108,7 +108,6 @@ bool same_log(const std::vector<Event> &a, const std::vector<Event> &b)
 
 class Attract : public CanvasFixture {
 protected:
-
     // Lets `zeros` polls see nothing, then holds code down; returns run_attract's result.
     int run_until(int zeros, int code)
     {
@@ -197,6 +196,7 @@ TEST_P(AttractFrame, WindowShowsThePicture)
     EXPECT_TRUE(window_shows(expected(0, 0, f.sprites)));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     OneCycle, AttractFrame,
     ::testing::Values(
@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         Frame{"LastPause", 142, {}},
         Frame{"NextCycleStartsClosedAgain", 144, {{img::player_closed, 0, 190, false}}}),
     [](const ::testing::TestParamInfo<Frame> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(Attract, ScoresStandUnderTopAndYou)
 {

@@ -60,12 +60,14 @@ unsigned char expected_pixel(const std::vector<unsigned char> &s, const Stamp &s
 TEST_F(Canvas, StampsClippedAndMirroredAsWorkedBackwards)
 {
     const std::vector<unsigned char> s = lopsided_sprite();
+    // clang-format off
     const Stamp stamps[] = {
         {0, 0, 0, 0},       {590, 0, 0, 0},     {-5, 0, 0, 0},      {100, 100, 1, 0},
         {580, 100, 1, 0},   {-20, 50, 1, 0},    {100, 100, 0, 1},   {100, 380, 0, 1},
         {590, 390, 1, 1},   {-19, -19, 0, 0},   {0, -20, 0, 0},     {600, 0, 0, 0},
         {-21, 0, 1, 0},     {300, 399, 0, 0},
     };
+    // clang-format on
     for (const Stamp &st : stamps) {
         clear_canvas(game);
         stamp_sprite_flipped(game, s.data(), st.x, st.y, st.mirror_lr, st.mirror_tb);
@@ -87,11 +89,13 @@ TEST_F(Canvas, MirroredColumnsLandOnePixelRight)
         int mirror_lr;
         int lands_at;  // -1: dropped
     };
+    // clang-format off
     const Mark marks[] = {
         {0, 100, 1, 120}, {19, 100, 1, 101}, {0, 100, 0, 100}, {19, 100, 0, 119},
         {0, 580, 1, -1},  {1, 580, 1, 599},  {0, 590, 0, 590}, {10, 590, 0, -1},
         {4, -5, 0, -1},   {5, -5, 0, 0},
     };
+    // clang-format on
     for (const Mark &m : marks) {
         std::vector<unsigned char> s(400, 0);
         s[3 * 20 + m.column] = 1;

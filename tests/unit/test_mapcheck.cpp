@@ -22,10 +22,10 @@
 #include "game/game.h"
 #include "game/ghost.h"
 #include "game/maze.h"
+#include "mapcheck/check_map.h"
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"
 #include "tests/scripted_random.h"
-#include "mapcheck/check_map.h"
 
 namespace {
 
@@ -33,19 +33,23 @@ const std::string MAPS = DOTWICK_TEST_MAPS;
 const std::string DATA = DOTWICK_DATA_MAPS;
 
 // The maps whose gates are compared: the shipped ones and every fixture.
+// clang-format off
 const std::vector<std::string> GATE_MAPS = {
     DATA + "/map00.txt",         DATA + "/map01.txt",        DATA + "/map02.txt",
     MAPS + "/gate_split.txt",    MAPS + "/gate_into_wall.txt", MAPS + "/gate_loop.txt",
     MAPS + "/home_not_gate.txt", MAPS + "/shut_in.txt",      MAPS + "/no_way.txt",
     MAPS + "/eyes_into_wall.txt", MAPS + "/carried_no_way.txt",
 };
+// clang-format on
 
 // The maps whose eyes are compared; on each, the ghosts reach every open
 // cell that eyes can leave from, so the checker judges every one of them.
+// clang-format off
 const std::vector<std::string> EYES_MAPS = {
     DATA + "/map00.txt",          DATA + "/map01.txt",          DATA + "/map02.txt",
     MAPS + "/eyes_into_wall.txt", MAPS + "/carried_no_way.txt",
 };
+// clang-format on
 
 std::vector<std::string> lines_of(const std::string &text)
 {
@@ -504,8 +508,9 @@ TEST_F(MapCheckProgram, CommandLineOptions)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args);
         const std::string out = dir_ + "/out", err = dir_ + "/err";
-        const int raw = std::system(("cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" +
-                                     out + " 2>" + err).c_str());
+        const std::string command =
+            "cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" + out + " 2>" + err;
+        const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), c.status);
         EXPECT_EQ(slurp(out).compare(0, c.out_starts.size(), c.out_starts), 0) << slurp(out);

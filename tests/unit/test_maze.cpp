@@ -18,6 +18,7 @@
 namespace {
 
 // Every map character in 20 lines of 30, and no start marker.
+// clang-format off
 const char *const PLAIN_MAP[20] = {
     "##############################", "#............##............#.#",
     "#@####.#####.##.#####.####@#.#", "#.####.#####.##.#####.####.#.#",
@@ -30,6 +31,7 @@ const char *const PLAIN_MAP[20] = {
     "#@..##................##..@#.#", "###.##.##.########.##.##.###.#",
     "#......##....##....##......#.#", "##############################",
 };
+// clang-format on
 
 // The code each map character stands for.
 int code_of(char c)
@@ -254,6 +256,7 @@ TEST_F(Maze, ClearedMazeStaysClearedWhenTheNextFileIsMissing)
 
 TEST_F(Maze, CellLookupWrapsAtEveryEdge)
 {
+    // clang-format off
     const struct {
         std::int32_t x, y, col, row;
     } cases[] = {
@@ -264,6 +267,7 @@ TEST_F(Maze, CellLookupWrapsAtEveryEdge)
         {-600, -400, 0, 0},    {1210, 830, 0, 1},  {INT_MAX, 0, 12, 0},
         {INT_MIN, INT_MIN, 17, 17},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(map_cell(game_, c.x, c.y), &game_->maze[c.row][c.col])
             << "(" << c.x << ", " << c.y << ")";
@@ -328,11 +332,13 @@ TEST(MazeGame, HoldsAnEmptyMazeAndNothingElse)
     EXPECT_EQ(game->canvas, nullptr);
     EXPECT_EQ(game->shown, nullptr);
     const Player &p = game->player;
+    // clang-format off
     const std::int32_t numbers[] = {
         game->score,       game->last_score,   game->lives,      game->level,
         game->high_score,  game->frame_delay,  game->game_over,  game->level_done,
         game->fright_timer, game->fright_frames, p.x, p.y, p.dir, p.start_x, p.start_y,
     };
+    // clang-format on
     for (std::int32_t n : numbers)
         EXPECT_EQ(n, 0);
     for (const Ghost &g : game->ghosts)

@@ -14,6 +14,7 @@ namespace {
 
 // Row 5 and column 5 are corridors of dots, open at both ends so they wrap;
 // the rest is wall.
+// clang-format off
 const char *const CROSS_MAP[20] = {
     "#####.########################", "#####.########################",
     "#####.########################", "#####.########################",
@@ -26,6 +27,7 @@ const char *const CROSS_MAP[20] = {
     "#####.########################", "#####.########################",
     "#####.########################", "#####.########################",
 };
+// clang-format on
 
 class PlayerTest : public testing::Test {
 protected:

@@ -83,7 +83,6 @@ protected:
         }
         return text;
     }
-
 };
 
 std::string picture(const char *const *rows, bool mirrored = false)
@@ -195,6 +194,7 @@ TEST_F(Scene, FrightenedGhostBlinksInTheLastThirtyFrames)
         std::int32_t state, fright_timer;
         const unsigned char *image;
     };
+    // clang-format off
     const Case cases[] = {
         {GHOST_FRIGHTENED, 31, img::ghost_frightened}, {GHOST_FRIGHTENED, 30, img::ghost_frightened},
         {GHOST_FRIGHTENED, 29, img::ghost_frightened}, {GHOST_FRIGHTENED, 28, img::ghost},
@@ -203,6 +203,7 @@ TEST_F(Scene, FrightenedGhostBlinksInTheLastThirtyFrames)
         {GHOST_EYES, 31, img::ghost_eyes},           {GHOST_EYES, 28, img::ghost_eyes},
         {7, 31, img::ghost},
     };
+    // clang-format on
     for (const Case &c : cases) {
         Ghost ghost{};
         ghost.x = 100;
@@ -222,12 +223,14 @@ TEST_F(Scene, PlayerShowsMouthByFrameAndFacing)
         const unsigned char *image;
         int mirror_lr, mirror_tb;
     };
+    // clang-format off
     const Case cases[] = {
         {1, DIR_LEFT, img::player_closed, 0, 0}, {3, DIR_UP, img::player_closed, 0, 0},
         {5, DIR_RIGHT, img::player_closed, 0, 0}, {0, DIR_LEFT, img::player_right, 1, 0},
         {2, DIR_DOWN, img::player_down, 0, 0},  {4, DIR_UP, img::player_down, 0, 1},
         {6, DIR_RIGHT, img::player_right, 0, 0}, {0, DIR_NONE, img::player_right, 0, 0},
     };
+    // clang-format on
     for (const Case &c : cases) {
         Player player{};
         player.x = 200;
@@ -249,6 +252,7 @@ TEST_F(Scene, MirroredFacingsSitOnePixelRightOrLower)
     // The white extent of the open-mouthed player at (200, 140) along one
     // axis: the image spans its columns or rows 0 to 16, and a mirror puts
     // image index k at 20 - k, one pixel past where an unmirrored 16 - k lands.
+    // clang-format off
     const struct {
         std::int32_t dir;
         bool across;  // the extent in x, else in y
@@ -259,6 +263,7 @@ TEST_F(Scene, MirroredFacingsSitOnePixelRightOrLower)
         {DIR_DOWN, false, 140, 156},
         {DIR_UP, false, 144, 160},   // the mouth's corners, row 16, at 144
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dir);
         Player player{200, 140, c.dir, 0, 0};

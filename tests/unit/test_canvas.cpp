@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int W = 600;
-constexpr int H = 400;
+constexpr int W = PLAYFIELD_WIDTH;
+constexpr int H = PLAYFIELD_HEIGHT;
 
 // A lopsided sprite: no mirror of it equals it, so a wrong mirror shows.
 std::vector<unsigned char> lopsided_sprite()

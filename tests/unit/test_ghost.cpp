@@ -23,7 +23,7 @@ namespace {
 //   the house: gate cells in columns 13-17 of rows 9-11, open cells beside row 10
 //   row 15 is open from edge to edge.
 // clang-format off
-const char *const GHOST_MAP[20] = {
+const char *const GHOST_MAP[PLAYFIELD_ROWS] = {
     "##############################", "#........#####################",
     "##############################", "####.###########.#############",
     "###...###...###..##..###.#####", "####.#####.###################",
@@ -39,7 +39,7 @@ const char *const GHOST_MAP[20] = {
 
 // Every cell open, so a ghost anywhere has four exits.
 // clang-format off
-const char *const OPEN_MAP[20] = {
+const char *const OPEN_MAP[PLAYFIELD_ROWS] = {
     "..............................", "..............................",
     "..............................", "..............................",
     "..............................", "..............................",
@@ -85,7 +85,7 @@ class GhostTest : public testing::Test {
 protected:
     void SetUp() override { game_ = new_rules_game(GHOST_MAP, 560, 300); }
     void TearDown() override { delete_rules_game(game_); }
-    void set_maze(const char *const rows[20]) { set_maze_rows(game_, rows); }
+    void set_maze(const char *const rows[PLAYFIELD_ROWS]) { set_maze_rows(game_, rows); }
     Ghost *put_ghost(std::int32_t x, std::int32_t y, std::int32_t dir,
                      std::int32_t state = GHOST_HUNTING, std::int32_t speed = 5)
     {

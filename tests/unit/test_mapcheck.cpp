@@ -284,8 +284,8 @@ std::string dots_map()
 {
     std::string text;
     for (int r = 0; r < PLAYFIELD_ROWS; ++r)
-        text += std::string(30, '.') + "\n";
-    text[1 * 31 + 1] = '<';
+        text += std::string(PLAYFIELD_COLS, '.') + "\n";
+    text[1 * (PLAYFIELD_COLS + 1) + 1] = '<';
     return text;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // Every map character in 20 lines of 30, and no start marker.
 // clang-format off
-const char *const PLAIN_MAP[20] = {
+const char *const PLAIN_MAP[PLAYFIELD_ROWS] = {
     "##############################", "#............##............#.#",
     "#@####.#####.##.#####.####@#.#", "#.####.#####.##.#####.####.#.#",
     "#..........................#.#", "#.####.##.########.##.####.#.#",

@@ -23,7 +23,7 @@ using fake::Event;
 // A corridor of dots on row 5 with the start at column 15; row 10 is all gate
 // cells, so the ghosts shuttle along it by the gate rule and never touch the player.
 // clang-format off
-const char *const CORRIDOR_MAP[20] = {
+const char *const CORRIDOR_MAP[PLAYFIELD_ROWS] = {
     "##############################", "##############################",
     "##############################", "##############################",
     "##############################", "#..............<............##",
@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(chdir(old_cwd_), 0);
         delete_scratch_dir(dir_);
     }
-    void write_map(const char *name, const char *const rows[20])
+    void write_map(const char *name, const char *const rows[PLAYFIELD_ROWS])
     {
         std::FILE *f = std::fopen(name, "w");
         ASSERT_NE(f, nullptr);

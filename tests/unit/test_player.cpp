@@ -15,7 +15,7 @@ namespace {
 // Row 5 and column 5 are corridors of dots, open at both ends so they wrap;
 // the rest is wall.
 // clang-format off
-const char *const CROSS_MAP[20] = {
+const char *const CROSS_MAP[PLAYFIELD_ROWS] = {
     "#####.########################", "#####.########################",
     "#####.########################", "#####.########################",
     "#####.########################", "..............................",
@@ -33,7 +33,7 @@ class PlayerTest : public testing::Test {
 protected:
     void SetUp() override { game_ = new_rules_game(CROSS_MAP, 100, 100); }
     void TearDown() override { delete_rules_game(game_); }
-    void set_maze(const char *const rows[20]) { set_maze_rows(game_, rows); }
+    void set_maze(const char *const rows[PLAYFIELD_ROWS]) { set_maze_rows(game_, rows); }
     void put_player(std::int32_t x, std::int32_t y, std::int32_t dir)
     {
         game_->player.x = x;

@@ -323,15 +323,17 @@ constexpr const char *DIGITS_5_TO_9[TILE] = {
     ".XXXX.....   ...XXXX...   ....X.....   ...XXXX...   ..XXXX....",
 };
 
+// clang-format off
 static_assert(block_ok(GHOST, SPRITE, 1) && block_ok(GHOST_FRIGHTENED, SPRITE, 1) &&
-                  block_ok(GHOST_EYES, SPRITE, 1) && block_ok(PLAYER_CLOSED, SPRITE, 1) &&
-                  block_ok(PLAYER_RIGHT, SPRITE, 1) && block_ok(PLAYER_DOWN, SPRITE, 1) &&
-                  block_ok(LABEL_YOU, SPRITE, 1) && block_ok(LABEL_TOP, SPRITE, 1),
+              block_ok(GHOST_EYES, SPRITE, 1) && block_ok(PLAYER_CLOSED, SPRITE, 1) &&
+              block_ok(PLAYER_RIGHT, SPRITE, 1) && block_ok(PLAYER_DOWN, SPRITE, 1) &&
+              block_ok(LABEL_YOU, SPRITE, 1) && block_ok(LABEL_TOP, SPRITE, 1),
               "every sprite is 20 rows of 20 pixels");
 static_assert(block_ok(WALL_PIECES, TILE, 4) && block_ok(CORNERS, TILE, 4) &&
-                  block_ok(SMALL_TILES, TILE, 3) && block_ok(DIGITS_0_TO_4, TILE, 5) &&
-                  block_ok(DIGITS_5_TO_9, TILE, 5),
+              block_ok(SMALL_TILES, TILE, 3) && block_ok(DIGITS_0_TO_4, TILE, 5) &&
+              block_ok(DIGITS_5_TO_9, TILE, 5),
               "every tile is 10 rows of 10 pixels");
+// clang-format on
 
 // The ten digits as one table, digit d at d * 100.
 constexpr int DIGITS_BYTES = 10 * img::TILE_BYTES;

@@ -14,9 +14,7 @@
 
 namespace {
 
-constexpr int COLS = 30;
-constexpr int ROWS = 20;
-constexpr int PIXELS = COLS * CELL_SIZE * ROWS * CELL_SIZE;
+constexpr int PIXELS = PLAYFIELD_WIDTH * PLAYFIELD_HEIGHT;
 
 // A game on the bench map as a level starts it, without the level's picture and pause.
 void begin_level(Game *game)
@@ -35,7 +33,7 @@ void begin_level(Game *game)
 // ghosts, on the scripted draws, hunt it; a lost game starts again.
 void BM_play_frame(benchmark::State &state)
 {
-    Game *game = new_game(COLS, ROWS);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     begin_level(game);
     std::int32_t frame = 0;
     long restarts = 0;
@@ -73,7 +71,7 @@ BENCHMARK(BM_floor_clear_and_compare);
 // The parts of a frame that cost most: clearing the canvas, and the maze.
 void BM_clear_canvas(benchmark::State &state)
 {
-    Game *game = new_game(COLS, ROWS);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     for (auto _ : state) {
         clear_canvas(game);
         benchmark::ClobberMemory();
@@ -84,7 +82,7 @@ BENCHMARK(BM_clear_canvas);
 
 void BM_draw_maze(benchmark::State &state)
 {
-    Game *game = new_game(COLS, ROWS);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     load_map(game, DOTWICK_BENCH_MAP);
     std::int32_t frame = 0;
     for (auto _ : state) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int W = 30 * CELL_SIZE;
-constexpr int H = 20 * CELL_SIZE;
+constexpr int W = PLAYFIELD_WIDTH;
+constexpr int H = PLAYFIELD_HEIGHT;
 
 BITMAP *target = nullptr;
 
@@ -23,7 +23,7 @@ BITMAP *target = nullptr;
 // they are opposite again, so every flush repaints the whole window.
 void BM_repaint_flush(benchmark::State &state)
 {
-    Game *game = new_game(W / CELL_SIZE, H / CELL_SIZE);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     game->window = target;
     fill_map(game->canvas, W, H, 1);
     fill_map(game->shown, W, H, 0);

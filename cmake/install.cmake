@@ -33,7 +33,7 @@ install(TARGETS dotwick_mapcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 foreach(program dotwick dotwick_con)
   set(DOTWICK_PROGRAM ${program})
-  configure_file(tools/dotwick-launcher.sh.in
+  configure_file(cmake/dotwick-launcher.sh.in
     ${CMAKE_BINARY_DIR}/launchers/${program} @ONLY)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${program}
     DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -48,7 +48,7 @@ install(FILES gfx/dotwick.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 # The icon theme's sizes, made from the one 32 x 32 picture by nearest
 # neighbour. The Windows build carries its icon in its resources instead.
 if(NOT WIN32)
-  add_executable(dotwick_icon_png tools/icon_png.cpp)
+  add_executable(dotwick_icon_png gfx/icon_png.cpp)
   target_include_directories(dotwick_icon_png PRIVATE ${CMAKE_SOURCE_DIR})
   set(DOTWICK_ICONS)
   foreach(size 32 48 64 128)

@@ -4,19 +4,20 @@
 
 #include <cstring>
 
+#include "draw/images.h"
 #include "game/game.h"
 #include "gfx/gfx.h"
 
 namespace {
 
-constexpr int SPRITE = 20;  // pixels a side of a sprite
-constexpr int TILE = 10;    // pixels a side of a tile
+constexpr int SPRITE = img::SPRITE_SIDE;
+constexpr int TILE = img::TILE_SIDE;
 
 int pixel_width(const Game *game) { return game->cols * CELL_SIZE; }
 int pixel_height(const Game *game) { return game->rows * CELL_SIZE; }
 
 // Clamps v into lo .. hi.
-int clamp(long long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_cast<int>(v); }
+int clamp(long long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : static_cast<int>(v)); }
 
 // The half-open range [*first, *last) of image indices k in 0..size-1 whose
 // target place + k (or, mirrored, place + size - k) lies in 0..extent-1.

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int SPRITE = img::SPRITE_SIDE;
+constexpr int TILE = img::TILE_SIDE;
 constexpr int GAP = 3;  // spaces between pictures standing side by side
 
 template <int N>
@@ -60,7 +62,7 @@ constexpr Bytes<SIZE * SIZE> picture(const char *const (&rows)[SIZE], int index 
 }
 
 // A hunting ghost: outline, two eyes, a wavy hem.
-constexpr const char *GHOST[20] = {
+constexpr const char *GHOST[SPRITE] = {
     ".......XXXXXX.......",
     ".....XX......XX.....",
     "....X..........X....",
@@ -84,7 +86,7 @@ constexpr const char *GHOST[20] = {
 };
 
 // A frightened ghost: filled white, the eyes left black.
-constexpr const char *GHOST_FRIGHTENED[20] = {
+constexpr const char *GHOST_FRIGHTENED[SPRITE] = {
     ".......XXXXXX.......",
     ".....XXXXXXXXXX.....",
     "....XXXXXXXXXXXX....",
@@ -108,7 +110,7 @@ constexpr const char *GHOST_FRIGHTENED[20] = {
 };
 
 // A ghost on its way home: the eyes alone.
-constexpr const char *GHOST_EYES[20] = {
+constexpr const char *GHOST_EYES[SPRITE] = {
     "....................",
     "....................",
     "....................",
@@ -132,7 +134,7 @@ constexpr const char *GHOST_EYES[20] = {
 };
 
 // The player with its mouth shut.
-constexpr const char *PLAYER_CLOSED[20] = {
+constexpr const char *PLAYER_CLOSED[SPRITE] = {
     ".......XXXXXX.......",
     ".....XXXXXXXXXX.....",
     "...XXXXXXXXXXXXXX...",
@@ -156,7 +158,7 @@ constexpr const char *PLAYER_CLOSED[20] = {
 };
 
 // The player with its mouth open to the right.
-constexpr const char *PLAYER_RIGHT[20] = {
+constexpr const char *PLAYER_RIGHT[SPRITE] = {
     ".......XXXXXX.......",
     ".....XXXXXXXXXX.....",
     "...XXXXXXXXXXXXXX...",
@@ -180,7 +182,7 @@ constexpr const char *PLAYER_RIGHT[20] = {
 };
 
 // The player with its mouth open downward.
-constexpr const char *PLAYER_DOWN[20] = {
+constexpr const char *PLAYER_DOWN[SPRITE] = {
     ".......XXXXXX.......",
     ".....XXXXXXXXXX.....",
     "...XXXXXXXXXXXXXX...",
@@ -204,7 +206,7 @@ constexpr const char *PLAYER_DOWN[20] = {
 };
 
 // The word YOU.
-constexpr const char *LABEL_YOU[20] = {
+constexpr const char *LABEL_YOU[SPRITE] = {
     "....................",
     "....................",
     "....................",
@@ -228,7 +230,7 @@ constexpr const char *LABEL_YOU[20] = {
 };
 
 // The word TOP.
-constexpr const char *LABEL_TOP[20] = {
+constexpr const char *LABEL_TOP[SPRITE] = {
     "....................",
     "....................",
     "....................",
@@ -252,7 +254,7 @@ constexpr const char *LABEL_TOP[20] = {
 };
 
 // Straight wall pieces: left, right, top, bottom.
-constexpr const char *WALL_PIECES[10] = {
+constexpr const char *WALL_PIECES[TILE] = {
     ".X........   ........X.   ..........   ..........",
     ".X........   ........X.   XXXXXXXXXX   ..........",
     ".X........   ........X.   ..........   ..........",
@@ -266,7 +268,7 @@ constexpr const char *WALL_PIECES[10] = {
 };
 
 // Rounded wall corners: top-left, top-right, bottom-right, bottom-left.
-constexpr const char *CORNERS[10] = {
+constexpr const char *CORNERS[TILE] = {
     "..........   ..........   ........X.   .X........",
     "......XXXX   XXXX......   ........X.   .X........",
     "....XX....   ....XX....   ........X.   .X........",
@@ -280,7 +282,7 @@ constexpr const char *CORNERS[10] = {
 };
 
 // Dot, power pellet and life icon.
-constexpr const char *SMALL_TILES[10] = {
+constexpr const char *SMALL_TILES[TILE] = {
     "..........   ..........   ...XXXX...",
     "..........   ..........   ..XXXXXX..",
     "..........   ..........   .XXXXXX...",
@@ -294,7 +296,7 @@ constexpr const char *SMALL_TILES[10] = {
 };
 
 // Digits 0 to 4.
-constexpr const char *DIGITS_0_TO_4[10] = {
+constexpr const char *DIGITS_0_TO_4[TILE] = {
     "...XXX....   ....X.....   ....XX....   .XXXXXX...   ......X...",
     "..X...X...   ...XX.....   ...X..X...   ......X...   .....XX...",
     ".X.....X..   ..X.X.....   ..X....X..   .....X....   ....X.X...",
@@ -308,7 +310,7 @@ constexpr const char *DIGITS_0_TO_4[10] = {
 };
 
 // Digits 5 to 9.
-constexpr const char *DIGITS_5_TO_9[10] = {
+constexpr const char *DIGITS_5_TO_9[TILE] = {
     ".XXXXXXX..   .....XXX..   .XXXXXXX..   ...XXXX...   ...XXXX...",
     ".X........   ...XX.....   .......X..   ..X....X..   ..X....X..",
     ".X........   ..X.......   .......X..   .X......X.   .X......X.",
@@ -321,20 +323,24 @@ constexpr const char *DIGITS_5_TO_9[10] = {
     ".XXXX.....   ...XXXX...   ....X.....   ...XXXX...   ..XXXX....",
 };
 
-static_assert(block_ok(GHOST, 20, 1) && block_ok(GHOST_FRIGHTENED, 20, 1) &&
-              block_ok(GHOST_EYES, 20, 1) && block_ok(PLAYER_CLOSED, 20, 1) &&
-              block_ok(PLAYER_RIGHT, 20, 1) && block_ok(PLAYER_DOWN, 20, 1) &&
-              block_ok(LABEL_YOU, 20, 1) && block_ok(LABEL_TOP, 20, 1),
+// clang-format off
+static_assert(block_ok(GHOST, SPRITE, 1) && block_ok(GHOST_FRIGHTENED, SPRITE, 1) &&
+              block_ok(GHOST_EYES, SPRITE, 1) && block_ok(PLAYER_CLOSED, SPRITE, 1) &&
+              block_ok(PLAYER_RIGHT, SPRITE, 1) && block_ok(PLAYER_DOWN, SPRITE, 1) &&
+              block_ok(LABEL_YOU, SPRITE, 1) && block_ok(LABEL_TOP, SPRITE, 1),
               "every sprite is 20 rows of 20 pixels");
-static_assert(block_ok(WALL_PIECES, 10, 4) && block_ok(CORNERS, 10, 4) &&
-              block_ok(SMALL_TILES, 10, 3) && block_ok(DIGITS_0_TO_4, 10, 5) &&
-              block_ok(DIGITS_5_TO_9, 10, 5),
+static_assert(block_ok(WALL_PIECES, TILE, 4) && block_ok(CORNERS, TILE, 4) &&
+              block_ok(SMALL_TILES, TILE, 3) && block_ok(DIGITS_0_TO_4, TILE, 5) &&
+              block_ok(DIGITS_5_TO_9, TILE, 5),
               "every tile is 10 rows of 10 pixels");
+// clang-format on
 
 // The ten digits as one table, digit d at d * 100.
-constexpr Bytes<10 * img::TILE_BYTES> digit_table()
+constexpr int DIGITS_BYTES = 10 * img::TILE_BYTES;
+
+constexpr Bytes<DIGITS_BYTES> digit_table()
 {
-    Bytes<10 * img::TILE_BYTES> b{};
+    Bytes<DIGITS_BYTES> b{};
     for (int d = 0; d < 5; ++d) {
         read_picture(b.px + d * img::TILE_BYTES, DIGITS_0_TO_4, d);
         read_picture(b.px + (d + 5) * img::TILE_BYTES, DIGITS_5_TO_9, d);
@@ -363,7 +369,7 @@ constexpr Bytes<img::TILE_BYTES> DOT_PX = picture(SMALL_TILES, 0);
 constexpr Bytes<img::TILE_BYTES> POWER_PELLET_PX = picture(SMALL_TILES, 1);
 constexpr Bytes<img::TILE_BYTES> LIFE_ICON_PX = picture(SMALL_TILES, 2);
 
-constexpr Bytes<10 * img::TILE_BYTES> DIGITS_PX = digit_table();
+constexpr Bytes<DIGITS_BYTES> DIGITS_PX = digit_table();
 
 }  // namespace
 

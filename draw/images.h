@@ -3,8 +3,10 @@
 
 namespace img {
 
-constexpr int SPRITE_BYTES = 20 * 20;  // stamped with OR
-constexpr int TILE_BYTES = 10 * 10;    // copied, black included
+constexpr int SPRITE_SIDE = 20;  // pixels a side of a sprite, stamped with OR
+constexpr int TILE_SIDE = 10;    // pixels a side of a tile, copied, black included
+constexpr int SPRITE_BYTES = SPRITE_SIDE * SPRITE_SIDE;
+constexpr int TILE_BYTES = TILE_SIDE * TILE_SIDE;
 
 using Sprite = unsigned char[SPRITE_BYTES];
 using Tile = unsigned char[TILE_BYTES];

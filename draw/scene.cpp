@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int HALF = CELL_SIZE / 2;    // a quarter of a cell is HALF a side
-constexpr int ITEM_INSET = 5;          // dots and pellets sit 5 pixels in
-constexpr int PELLET_PERIOD = 6;       // pellets show for 3 frames of every 6
+constexpr int HALF = CELL_SIZE / 2;  // a quarter of a cell is HALF a side
+constexpr int ITEM_INSET = 5;        // dots and pellets sit 5 pixels in
+constexpr int PELLET_PERIOD = 6;     // pellets show for 3 frames of every 6
 constexpr int PELLET_SHOWN = 3;
 constexpr int FRIGHT_BLINK_FROM = 30;  // frightened ghosts blink below this
 
@@ -39,7 +39,7 @@ void put_quarter(Game *game, const unsigned char *tile, int x, int y)
 int wrapped(int i, int step, int n)
 {
     const int j = i + step;
-    return j < 0 ? j + n : j >= n ? j - n : j;
+    return j < 0 ? j + n : (j >= n ? j - n : j);
 }
 
 // The outline of the wall cell (c, r), its neighbours taken across the edges.

@@ -19,7 +19,12 @@ constexpr int GHOST1_GAP = 37;    // the ghosts' distances behind the player
 constexpr int GHOST2_GAP = 60;
 
 // Where a picture's sprites go; only the scores are drawn when none.
-enum Pose { POSE_NONE, POSE_OPENING, POSE_RUN, POSE_CHASE };
+enum Pose {
+    POSE_NONE,
+    POSE_OPENING,
+    POSE_RUN,
+    POSE_CHASE,
+};
 
 // Row every sprite stands on: the vertical middle of the window.
 int sprite_row(const Game *game) { return game->rows * 10 - 10; }

@@ -3,31 +3,19 @@
 
 #include <cstdio>
 
+#include "game/maze.h"
 #include "gfx/gfx.h"
 
 std::int32_t quit = 0;
 
-namespace {
-
-constexpr const char *TITLE = "Dotwick... Gulpo for Zorbs!";
-
-}  // namespace
-
 Game *new_game(std::int32_t cols, std::int32_t rows)
 {
-    Game *game = static_cast<Game *>(xmalloc(sizeof(Game)));
-    game->cols = cols;
-    game->rows = rows;
-    game->maze = new_map(cols, rows);
-    // A first map that cannot be read leaves an empty maze, not stale memory.
-    fill_map(game->maze, cols, rows, CELL_EMPTY);
-    game->window = new_window(TITLE, cols * CELL_SIZE, rows * CELL_SIZE, 10, 20);
+    Game *game = new_maze_game(cols, rows);
+    game->window = new_window(GAME_TITLE, cols * CELL_SIZE, rows * CELL_SIZE, 10, 20);
     game->canvas = new_map(cols * CELL_SIZE, rows * CELL_SIZE);
     game->shown = new_map(cols * CELL_SIZE, rows * CELL_SIZE);
     fill_map(game->canvas, cols * CELL_SIZE, rows * CELL_SIZE, 0);
     fill_map(game->shown, cols * CELL_SIZE, rows * CELL_SIZE, 0);
-    game->score = 0;
-    game->high_score = 0;
     reset_game(game);
     return game;
 }
@@ -41,8 +29,7 @@ void delete_game(Game *game)
     destroy_window(game->window);
     delete_map(game->canvas, game->rows * CELL_SIZE);
     delete_map(game->shown, game->rows * CELL_SIZE);
-    delete_map(game->maze, game->rows);
-    xfree(game);
+    delete_maze_game(game);
 }
 
 void reset_game(Game *game)

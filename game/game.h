@@ -15,13 +15,13 @@ enum GhostState : std::int32_t {
 };
 
 struct Ghost {
-    std::int32_t speed;   // pixels per frame
-    std::int32_t x;       // top-left pixel of the sprite
+    std::int32_t speed;  // pixels per frame
+    std::int32_t x;      // top-left pixel of the sprite
     std::int32_t y;
     std::int32_t dir;     // one Dir bit, or 0
     std::int32_t home_x;  // where the eyes head for
     std::int32_t home_y;
-    std::int32_t state;   // GhostState
+    std::int32_t state;  // GhostState
 };
 
 struct Player {
@@ -52,6 +52,9 @@ struct Game {
     Ghost ghosts[GHOST_COUNT];
     Player player;
 };
+
+// The banner main prints first and the game window's title.
+constexpr const char *GAME_TITLE = "Dotwick... Gulpo for Zorbs!";
 
 // Set by the quit key or a ghost with no way to go; the program then ends.
 extern std::int32_t quit;

@@ -21,10 +21,10 @@ int main(int argc, char **argv)
     set_map_folder(options.maps_dir);
     gfx_set_options(&options.display);
 
-    std::puts("Dotwick... Gulpo for Zorbs!");
+    std::puts(GAME_TITLE);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     gfx_init();
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
 
     while (!quit) {
         run_attract(game);  // any mapped key starts a game, the quit key too

@@ -1,4 +1,4 @@
-// The maze: map files read cell by cell, and the wrapping cell lookup.
+// The maze: its record, map files read cell by cell, and the wrapping cell lookup.
 #include "game/maze.h"
 
 #include <sys/stat.h>
@@ -38,6 +38,24 @@ bool still_regular(std::FILE *file)
 }
 
 }  // namespace
+
+Game *new_maze_game(std::int32_t cols, std::int32_t rows)
+{
+    Game *game = static_cast<Game *>(xmalloc(sizeof(Game)));
+    *game = Game{};
+    game->cols = cols;
+    game->rows = rows;
+    game->maze = new_map(cols, rows);
+    // A first map that cannot be read leaves an empty maze, not stale memory.
+    fill_map(game->maze, cols, rows, CELL_EMPTY);
+    return game;
+}
+
+void delete_maze_game(Game *game)
+{
+    delete_map(game->maze, game->rows);
+    xfree(game);
+}
 
 std::FILE *open_regular_file(const char *path)
 {

@@ -1,10 +1,19 @@
-// The maze grid: map files, wrapped cell lookup and the dot count.
+// The maze grid: a record that holds only it, map files, wrapped cell lookup
+// and the dot count.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 struct Game;
+
+// Makes a record holding a cols x rows maze of empty cells and nothing else:
+// every other field 0, no window, no canvases. new_game builds on it; the
+// map checker and the rule tests use it as it is.
+Game *new_maze_game(std::int32_t cols, std::int32_t rows);
+
+// Releases the maze and the record of new_maze_game.
+void delete_maze_game(Game *game);
 
 // Opens path for reading in binary mode when it names a regular file; null,
 // silently, when it is missing, unreadable or anything but a regular file.

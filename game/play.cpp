@@ -18,10 +18,12 @@ namespace {
 struct LevelPace {
     std::int32_t fright_frames, frame_delay;
 };
+// clang-format off
 constexpr LevelPace LEVELS[] = {
     {200, 35}, {180, 32}, {160, 28}, {140, 24}, {120, 22}, {100, 20}, {100, 18},
     {80, 15},  {60, 10},  {40, 8},   {25, 5},   {15, 2},   {5, 0},
 };
+// clang-format on
 constexpr std::int32_t LAST_LEVEL = sizeof LEVELS / sizeof LEVELS[0] - 1;
 
 constexpr int LEVEL_START_PAUSE_MS = 1500;

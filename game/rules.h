@@ -1,5 +1,5 @@
 // The fixed numbers of the playfield that the game, the map checker and the
-// tests all judge by: cells and their codes, the map alphabet, directions,
+// tests all judge by: its size, cells and their codes, the map alphabet, directions,
 // the ghosts' homes, the gate rule and the status row's extent. Plain
 // integers and pixel positions; this header includes nothing of the game.
 #pragma once
@@ -7,6 +7,12 @@
 #include <cstdint>
 
 constexpr std::int32_t CELL_SIZE = 20;  // pixels on each side of a maze cell
+
+// The playfield: 30 x 20 cells, 600 x 400 pixels.
+constexpr std::int32_t PLAYFIELD_COLS = 30;
+constexpr std::int32_t PLAYFIELD_ROWS = 20;
+constexpr std::int32_t PLAYFIELD_WIDTH = PLAYFIELD_COLS * CELL_SIZE;
+constexpr std::int32_t PLAYFIELD_HEIGHT = PLAYFIELD_ROWS * CELL_SIZE;
 
 // Maze cell codes. A cell is open when its code is CELL_OPEN_MAX or below.
 enum Cell : unsigned char {
@@ -60,9 +66,11 @@ constexpr int GHOST_COUNT = 4;
 struct GhostStart {
     std::int32_t col, row, speed;
 };
+// clang-format off
 constexpr GhostStart GHOST_STARTS[GHOST_COUNT] = {
     {13, 9, 5}, {14, 11, 4}, {17, 9, 4}, {16, 11, 2},
 };
+// clang-format on
 
 // The gate rule walks ghosts along columns to this row, then out along it.
 constexpr std::int32_t GATE_ROW_Y = 200;
@@ -84,9 +92,11 @@ constexpr std::int32_t gate_rule_dir(std::int32_t x, std::int32_t y)
 struct GateProbe {
     std::int32_t dx, dy, dir;
 };
+// clang-format off
 constexpr GateProbe EYES_PROBES[4] = {
     {-10, 10, DIR_LEFT}, {30, 10, DIR_RIGHT}, {10, -10, DIR_UP}, {10, 30, DIR_DOWN},
 };
+// clang-format on
 
 // The status row: 10 x 10 tiles over the top 10 pixels of row 0.
 constexpr std::int32_t STATUS_TILE = 10;

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "gfx/sleep_slice.h"
+
 #ifdef ALLEGRO_WITH_XWINDOWS
 #include <xalleg.h>
 
@@ -45,11 +47,6 @@ constexpr const char *WINDOW_CLASS = "dotwick";  // StartupWMClass in data/dotwi
 #endif
 
 constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
-
-// Sleeps longer than this are taken in slices of it, so that a quit asked
-// for meanwhile cuts them short; every frame's sleep and every attract
-// step's is a single call.
-constexpr int SLEEP_SLICE_MS = 100;
 
 DisplayOptions display_options = {1, 0, 0};
 

@@ -1,12 +1,22 @@
 #include "tests/canvas_fixture.h"
 
+#include "draw/images.h"
 #include "game/game.h"
 #include "tests/fake_gfx.h"
+
+unsigned char stamped_pixel(const unsigned char *sprite, int x, int y, int mirror_lr,
+                            int mirror_tb, int cx, int cy)
+{
+    constexpr int SIDE = img::SPRITE_SIDE;
+    const int j = mirror_lr ? x + SIDE - cx : cx - x;
+    const int i = mirror_tb ? y + SIDE - cy : cy - y;
+    return (i < 0 || i >= SIDE || j < 0 || j >= SIDE) ? 0 : sprite[i * SIDE + j];
+}
 
 void CanvasFixture::SetUp()
 {
     fake::reset();
-    game = new_game(30, 20);
+    game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
 }
 
 void CanvasFixture::TearDown() { delete_game(game); }

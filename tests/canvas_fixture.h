@@ -6,6 +6,12 @@
 
 struct Game;
 
+// The sprite byte that a stamp at (x, y), mirrored as the flags say, leaves
+// at canvas pixel (cx, cy); 0 where the sprite does not reach. Mirrored,
+// column j lands at x + 20 - j and row i at y + 20 - i.
+unsigned char stamped_pixel(const unsigned char *sprite, int x, int y, int mirror_lr,
+                            int mirror_tb, int cx, int cy);
+
 class CanvasFixture : public testing::Test {
 protected:
     // Resets the test layer and makes the game; its window and canvases are black.

@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "game/rules.h"
 #include "gfx/gfx.h"
 
 namespace fake {
 
-constexpr int WIDTH = 600;
-constexpr int HEIGHT = 400;
+constexpr int WIDTH = PLAYFIELD_WIDTH;
+constexpr int HEIGHT = PLAYFIELD_HEIGHT;
 
 // One thing the game asked of the layer, in the order it asked.
 struct Event {
-    enum Kind { DELAY, POLL } kind;
+    enum Kind {
+        DELAY,
+        POLL,
+    } kind;
     int value;  // the sleep in ms, or the action code returned
 };
 

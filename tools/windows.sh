@@ -4,7 +4,7 @@
 #
 # Installs what is missing (tools/deps.sh windows), fetches Debian's source of
 # Allegro 4.4 (adding a deb-src entry beside the machine's Debian one when
-# there is none), patches it (tools/allegro-windows.patch) and builds a static
+# there is none), patches it (cmake/allegro-windows.patch) and builds a static
 # library for 64-bit Windows once, in build-win/allegro/; later runs reuse it
 # until the patch changes.
 set -euo pipefail
@@ -12,7 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=${DOTWICK_WIN_BUILD:-$top/build-win}
 jobs=$(nproc)
 toolchain=$top/cmake/mingw-w64.cmake
-patch_file=$top/tools/allegro-windows.patch
+patch_file=$top/cmake/allegro-windows.patch
 allegro_version=4.4.3.1
 prefix=$out/allegro
 

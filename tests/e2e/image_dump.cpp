@@ -13,8 +13,8 @@ struct Shown {
     int size;
 };
 
-constexpr int SPRITE = 20;
-constexpr int TILE = 10;
+constexpr int SPRITE = img::SPRITE_SIDE;
+constexpr int TILE = img::TILE_SIDE;
 
 const Shown IMAGES[] = {
     {"ghost", img::ghost, SPRITE},

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gfx/sleep_slice.h"
+
 namespace {
 
 constexpr unsigned SLOTS = 2049;
@@ -47,10 +49,10 @@ Counter open_counter()
 }
 
 // The game's layer takes a sleep longer than this as a run of slices of this
-// length (SLEEP_SLICE_MS in gfx/gfx.cpp), and flushes standard output before
+// length (SLEEP_SLICE_MS in gfx/sleep_slice.h), and flushes standard output before
 // each sleep: a run is counted as one sleep of its whole length when the
 // thread's next flush of standard output or sleep of another length comes.
-constexpr unsigned SLICE_MS = 100;
+constexpr unsigned SLICE_MS = SLEEP_SLICE_MS;
 
 thread_local unsigned run_ms = 0;  // slices of the sleep under way
 

@@ -19,7 +19,7 @@ struct Picture {
     unsigned char px[fake::HEIGHT][fake::WIDTH];
 };
 
-// One sprite of an expected picture; mirrored puts column j at x + 20 - j.
+// One sprite of an expected picture, mirrored left-right or not.
 struct Placed {
     const unsigned char *sprite;
     int x;
@@ -29,13 +29,12 @@ struct Placed {
 
 void place_sprite(Picture *pic, const Placed &s)
 {
-    for (int i = 0; i < 20; ++i)
-        for (int j = 0; j < 20; ++j) {
-            const int x = s.mirrored ? s.x + 20 - j : s.x + j;
-            const int y = s.y + i;
-            if (x >= 0 && x < fake::WIDTH && y >= 0 && y < fake::HEIGHT && s.sprite[i * 20 + j])
+    // A mirrored sprite covers x + 1 .. x + 20.
+    for (int y = s.y; y < s.y + img::SPRITE_SIDE; ++y)
+        for (int x = s.x; x <= s.x + img::SPRITE_SIDE; ++x)
+            if (x >= 0 && x < fake::WIDTH && y >= 0 && y < fake::HEIGHT &&
+                stamped_pixel(s.sprite, s.x, s.y, s.mirrored, 0, x, y))
                 pic->px[y][x] = 1;
-        }
 }
 
 void place_digit(Picture *pic, int digit, int x, int y)
@@ -109,7 +108,6 @@ bool same_log(const std::vector<Event> &a, const std::vector<Event> &b)
 
 class Attract : public CanvasFixture {
 protected:
-
     // Lets `zeros` polls see nothing, then holds code down; returns run_attract's result.
     int run_until(int zeros, int code)
     {
@@ -157,6 +155,7 @@ TEST_F(Attract, OneCycleIs142FramesAndOneExtraPoll)
 
 // Every mapped code ends it at once, wherever in the cycle it comes.
 struct Stop {
+    const char *name;
     int zeros;  // polls that see nothing first
     int code;
 };
@@ -170,13 +169,15 @@ TEST_P(AttractStop, ReturnsTheCodeAtTheFirstPollThatSeesIt)
     EXPECT_TRUE(same_log(fake::events(), log_for(s.zeros + 1, s.code)));
 }
 
-INSTANTIATE_TEST_SUITE_P(AcrossTheCycle, AttractStop,
-                         ::testing::Values(Stop{1, ACTION_LEFT},         // first run frame
-                                           Stop{60, ACTION_UP},          // last run frame
-                                           Stop{62, ACTION_DOWN},        // in the first pause
-                                           Stop{100, ACTION_END_GAME},   // mid-chase
-                                           Stop{141, ACTION_EXTRA_LIFE}, // in the last pause
-                                           Stop{300, ACTION_QUIT}));     // third cycle
+INSTANTIATE_TEST_SUITE_P(
+    AcrossTheCycle, AttractStop,
+    ::testing::Values(Stop{"LeftInTheFirstRunFrame", 1, ACTION_LEFT},
+                      Stop{"UpInTheLastRunFrame", 60, ACTION_UP},
+                      Stop{"DownInTheFirstPause", 62, ACTION_DOWN},
+                      Stop{"EndGameMidChase", 100, ACTION_END_GAME},
+                      Stop{"ExtraLifeInTheLastPause", 141, ACTION_EXTRA_LIFE},
+                      Stop{"QuitInTheThirdCycle", 300, ACTION_QUIT}),
+    [](const ::testing::TestParamInfo<Stop> &info) { return std::string(info.param.name); });
 
 // What the window shows when the key comes at the poll after frame `zeros` of the
 // cycle (frames counted from 1; 0 is the opening picture).
@@ -195,6 +196,7 @@ TEST_P(AttractFrame, WindowShowsThePicture)
     EXPECT_TRUE(window_shows(expected(0, 0, f.sprites)));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     OneCycle, AttractFrame,
     ::testing::Values(
@@ -222,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         Frame{"LastPause", 142, {}},
         Frame{"NextCycleStartsClosedAgain", 144, {{img::player_closed, 0, 190, false}}}),
     [](const ::testing::TestParamInfo<Frame> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(Attract, ScoresStandUnderTopAndYou)
 {
@@ -255,7 +258,7 @@ TEST_F(Attract, EachCallStartsAgainWithTheOpeningPicture)
 long pixels_sent_through(int zeros)
 {
     fake::reset();
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     game->high_score = 5000;
     game->score = 40;
     fake::script_actions(std::vector<int>(zeros, 0));

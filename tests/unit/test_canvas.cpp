@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int W = 600;
-constexpr int H = 400;
+constexpr int W = PLAYFIELD_WIDTH;
+constexpr int H = PLAYFIELD_HEIGHT;
 
 // A lopsided sprite: no mirror of it equals it, so a wrong mirror shows.
 std::vector<unsigned char> lopsided_sprite()
@@ -54,22 +54,20 @@ struct Stamp {
 
 unsigned char expected_pixel(const std::vector<unsigned char> &s, const Stamp &st, int cx, int cy)
 {
-    const int j = st.mirror_lr ? st.x + 20 - cx : cx - st.x;
-    const int i = st.mirror_tb ? st.y + 20 - cy : cy - st.y;
-    if (i < 0 || i > 19 || j < 0 || j > 19)
-        return 0;
-    return s[i * 20 + j];
+    return stamped_pixel(s.data(), st.x, st.y, st.mirror_lr, st.mirror_tb, cx, cy);
 }
 
 TEST_F(Canvas, StampsClippedAndMirroredAsWorkedBackwards)
 {
     const std::vector<unsigned char> s = lopsided_sprite();
+    // clang-format off
     const Stamp stamps[] = {
         {0, 0, 0, 0},       {590, 0, 0, 0},     {-5, 0, 0, 0},      {100, 100, 1, 0},
         {580, 100, 1, 0},   {-20, 50, 1, 0},    {100, 100, 0, 1},   {100, 380, 0, 1},
         {590, 390, 1, 1},   {-19, -19, 0, 0},   {0, -20, 0, 0},     {600, 0, 0, 0},
         {-21, 0, 1, 0},     {300, 399, 0, 0},
     };
+    // clang-format on
     for (const Stamp &st : stamps) {
         clear_canvas(game);
         stamp_sprite_flipped(game, s.data(), st.x, st.y, st.mirror_lr, st.mirror_tb);
@@ -91,11 +89,13 @@ TEST_F(Canvas, MirroredColumnsLandOnePixelRight)
         int mirror_lr;
         int lands_at;  // -1: dropped
     };
+    // clang-format off
     const Mark marks[] = {
         {0, 100, 1, 120}, {19, 100, 1, 101}, {0, 100, 0, 100}, {19, 100, 0, 119},
         {0, 580, 1, -1},  {1, 580, 1, 599},  {0, 590, 0, 590}, {10, 590, 0, -1},
         {4, -5, 0, -1},   {5, -5, 0, 0},
     };
+    // clang-format on
     for (const Mark &m : marks) {
         std::vector<unsigned char> s(400, 0);
         s[3 * 20 + m.column] = 1;

@@ -9,7 +9,7 @@ namespace {
 TEST(GameRecord, HoldsRecordMazeAndTwoCanvasesAs824Blocks)
 {
     const std::int32_t before = outstanding;
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     EXPECT_EQ(outstanding - before, 824);
     EXPECT_EQ(fake::live_windows(), 1);
     delete_game(game);
@@ -19,14 +19,14 @@ TEST(GameRecord, HoldsRecordMazeAndTwoCanvasesAs824Blocks)
 
 TEST(GameRecord, StartsEmptyBlackAndReset)
 {
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     EXPECT_EQ(game->cols, 30);
     EXPECT_EQ(game->rows, 20);
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 30; ++c)
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c)
             ASSERT_EQ(game->maze[r][c], CELL_EMPTY) << c << "," << r;
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 600; ++x)
+    for (int y = 0; y < PLAYFIELD_HEIGHT; ++y)
+        for (int x = 0; x < PLAYFIELD_WIDTH; ++x)
             ASSERT_EQ(game->canvas[y][x] | game->shown[y][x], 0) << x << "," << y;
     EXPECT_EQ(game->score, 0);
     EXPECT_EQ(game->last_score, 0);
@@ -47,7 +47,7 @@ TEST(GameRecord, DeletingNullIsReported)
 
 TEST(GameRecord, ResetKeepsHighScoreAndFrightTimer)
 {
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     game->score = 1234;
     game->last_score = 1200;
     game->lives = 0;
@@ -70,7 +70,7 @@ TEST(GameRecord, ResetKeepsHighScoreAndFrightTimer)
 
 TEST(Actors, ResetPutsEveryActorOnItsStart)
 {
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     game->player = Player{77, 88, DIR_DOWN, 140, 60};
     for (Ghost &g : game->ghosts)
         g = Ghost{1, 3, 3, DIR_UP, 0, 0, GHOST_EYES};

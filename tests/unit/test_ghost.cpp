@@ -8,7 +8,7 @@
 #include "game/game.h"
 #include "game/ghost.h"
 #include "tests/fake_gfx.h"
-#include "tests/maze_rows.h"
+#include "tests/rules_game.h"
 #include "tests/scripted_random.h"
 
 namespace {
@@ -22,7 +22,8 @@ namespace {
 //   box       (24, 4) (480, 80)  nothing open
 //   the house: gate cells in columns 13-17 of rows 9-11, open cells beside row 10
 //   row 15 is open from edge to edge.
-const char *const GHOST_MAP[20] = {
+// clang-format off
+const char *const GHOST_MAP[PLAYFIELD_ROWS] = {
     "##############################", "#........#####################",
     "##############################", "####.###########.#############",
     "###...###...###..##..###.#####", "####.#####.###################",
@@ -34,9 +35,11 @@ const char *const GHOST_MAP[20] = {
     "##############################", "##############################",
     "##############################", "##############################",
 };
+// clang-format on
 
 // Every cell open, so a ghost anywhere has four exits.
-const char *const OPEN_MAP[20] = {
+// clang-format off
+const char *const OPEN_MAP[PLAYFIELD_ROWS] = {
     "..............................", "..............................",
     "..............................", "..............................",
     "..............................", "..............................",
@@ -48,6 +51,7 @@ const char *const OPEN_MAP[20] = {
     "..............................", "..............................",
     "..............................", "..............................",
 };
+// clang-format on
 
 // The pick's draw for each direction: remainder 0 left, 1 up, 2 down, 3 right.
 int pick_code(std::int32_t dir)
@@ -81,7 +85,7 @@ class GhostTest : public testing::Test {
 protected:
     void SetUp() override { game_ = new_rules_game(GHOST_MAP, 560, 300); }
     void TearDown() override { delete_rules_game(game_); }
-    void set_maze(const char *const rows[20]) { set_maze_rows(game_, rows); }
+    void set_maze(const char *const rows[PLAYFIELD_ROWS]) { set_maze_rows(game_, rows); }
     Ghost *put_ghost(std::int32_t x, std::int32_t y, std::int32_t dir,
                      std::int32_t state = GHOST_HUNTING, std::int32_t speed = 5)
     {
@@ -104,16 +108,19 @@ protected:
 
 TEST(CountBits, CountsTheLowSixteenBits)
 {
+    // clang-format off
     const struct {
         std::int32_t value, bits;
     } cases[] = {{0, 0}, {1, 1}, {5, 2}, {15, 4}, {0xFFFF, 16}, {0x10000, 0}, {0x1FFFF, 16},
                  {0x7FFFFFFF, 16}, {0x12340003, 2}};
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(count_bits(c.value), c.bits) << c.value;
 }
 
 TEST_F(GhostTest, ExitsAreTheOpenNeighboursGatesNotIncluded)
 {
+    // clang-format off
     const struct {
         std::int32_t x, y, exits;
     } cases[] = {
@@ -127,6 +134,7 @@ TEST_F(GhostTest, ExitsAreTheOpenNeighboursGatesNotIncluded)
         {85, 20, DIR_LEFT | DIR_RIGHT},
         {600, 300, DIR_LEFT | DIR_RIGHT},  // x 600 looks like x 0
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(ghost_exits(game_, put_ghost(c.x, c.y, DIR_NONE)), c.exits) << c.x << "," << c.y;
 }
@@ -207,11 +215,13 @@ TEST_F(GhostTest, OneDrawInSixteenIgnoresTheTarget)
 
 TEST_F(GhostTest, PickMapsRemaindersOfFour)
 {
+    // clang-format off
     const struct {
         int draw;
         std::int32_t dir;
     } cases[] = {{0, DIR_LEFT}, {1, DIR_UP}, {2, DIR_DOWN}, {3, DIR_RIGHT},
                  {4, DIR_LEFT}, {7, DIR_RIGHT}, {101, DIR_UP}, {1002, DIR_DOWN}};
+    // clang-format on
     for (const auto &c : cases) {
         Ghost *g = put_ghost(80, 80, DIR_NONE);  // at the junction, no keep test
         draws::script({16, c.draw});
@@ -257,6 +267,7 @@ TEST_F(GhostTest, DecidesOnlyAtGridPointsOrWhenStill)
 
 TEST_F(GhostTest, GateRuleGoesByRowTwoHundredAndColumnThreeTwenty)
 {
+    // clang-format off
     const struct {
         std::int32_t x, y, state, dir;
     } cases[] = {
@@ -265,6 +276,7 @@ TEST_F(GhostTest, GateRuleGoesByRowTwoHundredAndColumnThreeTwenty)
         {300, 180, GHOST_HUNTING, DIR_DOWN},   {300, 220, GHOST_HUNTING, DIR_UP},
         {320, 180, GHOST_FRIGHTENED, DIR_DOWN}, {260, 220, GHOST_FRIGHTENED, DIR_UP},
     };
+    // clang-format on
     game_->fright_timer = 0;  // a frightened ghost on the gates stays frightened
     for (const auto &c : cases) {
         Ghost *g = put_ghost(c.x, c.y, DIR_NONE, c.state);
@@ -337,6 +349,7 @@ TEST_F(GhostTest, FrightenedGhostsFleeToTheFarSideOfThePlayfield)
 {
     // Each ghost stands level with the fleeing point on one axis, so only one
     // direction leads there and the pick must run through to it.
+    // clang-format off
     const struct {
         std::int32_t px, py, gx, gy, dir;
     } cases[] = {
@@ -346,6 +359,7 @@ TEST_F(GhostTest, FrightenedGhostsFleeToTheFarSideOfThePlayfield)
         {400, 300, 300, 100, DIR_LEFT},
         {600, 400, 300, 100, DIR_DOWN},  // the extent counts as 0
     };
+    // clang-format on
     set_maze(OPEN_MAP);
     game_->fright_timer = 5;
     for (const auto &c : cases) {
@@ -406,6 +420,7 @@ TEST_F(GhostTest, StepsWrapThroughTheExtentItself)
 
 TEST_F(GhostTest, ContactWithinNinePixelsWithoutWrap)
 {
+    // clang-format off
     const struct {
         std::int32_t gx, gy, px, py;
         bool touch;
@@ -415,6 +430,7 @@ TEST_F(GhostTest, ContactWithinNinePixelsWithoutWrap)
         {100, 100, 90, 100, false}, {100, 100, 100, 90, false}, {0, 300, 595, 300, false},
         {595, 300, 0, 300, false},  {300, 0, 300, 395, false},
     };
+    // clang-format on
     for (const auto &c : cases) {
         fake::reset();
         game_->lives = 3;

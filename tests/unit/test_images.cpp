@@ -474,9 +474,11 @@ const std::vector<Case> &all_images()
     return cases;
 }
 
+// clang-format off
 const char *const *const DIGIT_GRIDS[10] = {
     DIGIT_0, DIGIT_1, DIGIT_2, DIGIT_3, DIGIT_4, DIGIT_5, DIGIT_6, DIGIT_7, DIGIT_8, DIGIT_9,
 };
+// clang-format on
 
 // The image's rows as X and . text, for readable failures.
 std::string picture_of(const unsigned char *image, int size)
@@ -485,7 +487,7 @@ std::string picture_of(const unsigned char *image, int size)
     for (int i = 0; i < size; ++i) {
         text += '\n';
         for (int j = 0; j < size; ++j)
-            text += image[i * size + j] == 1 ? 'X' : image[i * size + j] == 0 ? '.' : '?';
+            text += image[i * size + j] == 1 ? 'X' : (image[i * size + j] == 0 ? '.' : '?');
     }
     return text;
 }

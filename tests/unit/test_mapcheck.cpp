@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "draw/status.h"
+#include "game/actor.h"
 #include "game/game.h"
 #include "game/ghost.h"
 #include "game/maze.h"
+#include "mapcheck/check_map.h"
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"
 #include "tests/scripted_random.h"
-#include "tools/check_map.h"
 
 namespace {
 
@@ -32,11 +33,23 @@ const std::string MAPS = DOTWICK_TEST_MAPS;
 const std::string DATA = DOTWICK_DATA_MAPS;
 
 // The maps whose gates are compared: the shipped ones and every fixture.
+// clang-format off
 const std::vector<std::string> GATE_MAPS = {
     DATA + "/map00.txt",         DATA + "/map01.txt",        DATA + "/map02.txt",
     MAPS + "/gate_split.txt",    MAPS + "/gate_into_wall.txt", MAPS + "/gate_loop.txt",
     MAPS + "/home_not_gate.txt", MAPS + "/shut_in.txt",      MAPS + "/no_way.txt",
+    MAPS + "/eyes_into_wall.txt", MAPS + "/carried_no_way.txt",
 };
+// clang-format on
+
+// The maps whose eyes are compared; on each, the ghosts reach every open
+// cell that eyes can leave from, so the checker judges every one of them.
+// clang-format off
+const std::vector<std::string> EYES_MAPS = {
+    DATA + "/map00.txt",          DATA + "/map01.txt",          DATA + "/map02.txt",
+    MAPS + "/eyes_into_wall.txt", MAPS + "/carried_no_way.txt",
+};
+// clang-format on
 
 std::vector<std::string> lines_of(const std::string &text)
 {
@@ -69,14 +82,20 @@ std::vector<std::string> check_text_lines(const std::string &text, const char *n
 // A record with the map at path loaded by the game, for the game's own verdicts.
 Game *load_game(const std::string &path)
 {
-    fake::reset();
     draws::script({});
-    Game *game = new_game(30, 20);
+    Game *game = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     testing::internal::CaptureStderr();
     load_map(game, path.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << path;
     game->player.x = game->player.y = 100000;  // far from every ghost
     return game;
+}
+
+// "wall (c, r)": the cell holding pixel (x, y), wrapped.
+std::string wall_at(std::int32_t x, std::int32_t y)
+{
+    return "wall (" + std::to_string(fold(x, PLAYFIELD_WIDTH) / CELL_SIZE) + ", " +
+           std::to_string(fold(y, PLAYFIELD_HEIGHT) / CELL_SIZE) + ")";
 }
 
 // Where the game's own ghost, set down on gate cell (col, row), first stands
@@ -94,10 +113,44 @@ std::string game_gate_walk(Game *game, std::int32_t col, std::int32_t row)
             continue;
         if (cell_open(code))
             return "open";
-        return "wall (" + std::to_string(fold(ghost.x, 600) / CELL_SIZE) + ", " +
-               std::to_string(fold(ghost.y, 400) / CELL_SIZE) + ")";
+        return wall_at(ghost.x, ghost.y);
     }
     return "for ever";
+}
+
+// Where the game's own eyes, set down on open cell (col, row), first stand on
+// a grid point after a gate has turned them back into a hunting ghost: "wall
+// (c, r)" when that cell is a wall, with ", no way to go" when the game then
+// stops there; "" when it is open or a gate, or when no gate is beside.
+std::string game_eyes_run(Game *game, std::int32_t col, std::int32_t row)
+{
+    const std::vector<int> any_way = {1, 1, 0, 1, 2, 3};  // enough for any exit to come up
+    draws::script(any_way);
+    Ghost ghost{5, col * CELL_SIZE, row * CELL_SIZE, DIR_NONE, 0, 0, GHOST_EYES};
+    steer_ghost(game, &ghost);
+    if (draws::taken() > 0)
+        return "";  // no gate beside: the eyes head home by the draws
+    for (int frame = 0; frame < 4 * 3; ++frame) {
+        step_actor(game, &ghost.x, &ghost.y, ghost.dir, ghost.speed);
+        if (ghost.x % CELL_SIZE || ghost.y % CELL_SIZE)
+            continue;
+        if (ghost.state == GHOST_EYES) {
+            steer_ghost(game, &ghost);
+            continue;
+        }
+        const unsigned char code = *map_cell(game, ghost.x, ghost.y);
+        if (cell_open(code) || code == CELL_GATE)
+            return "";
+        draws::script(any_way);
+        testing::internal::CaptureStdout();
+        steer_ghost(game, &ghost);
+        const bool stopped = testing::internal::GetCapturedStdout() == "No way to go error\n";
+        EXPECT_EQ(quit, stopped ? 1 : 0);
+        quit = 0;
+        return wall_at(ghost.x, ghost.y) + (stopped ? ", no way to go" : "");
+    }
+    ADD_FAILURE() << "eyes from (" << col << ", " << row << ") never passed a gate";
+    return "";
 }
 
 // Reads the "(col, row)" that follows the first prefix in line.
@@ -126,16 +179,69 @@ TEST(MapCheck, GateVerdictsAreTheGameGhostsOwnWalks)
         // The game's ghosts on every gate cell.
         Game *game = load_game(path);
         std::map<std::pair<int, int>, std::string> walked;
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+            for (int c = 0; c < PLAYFIELD_COLS; ++c)
                 if (game->maze[r][c] == CELL_GATE) {
                     const std::string end = game_gate_walk(game, c, r);
                     if (end != "open")
                         walked[{c, r}] = end;
                 }
         EXPECT_EQ(draws::taken(), 0) << "the gate rule draws nothing";
-        delete_game(game);
+        delete_maze_game(game);
         EXPECT_EQ(said, walked);
+    }
+}
+
+TEST(MapCheck, EyesVerdictsAreTheGameEyesOwnRuns)
+{
+    for (const std::string &path : EYES_MAPS) {
+        SCOPED_TRACE(path);
+        // The checker's verdict for each cell its eyes fault, and the walls
+        // it says a ghost carried there cannot leave.
+        std::map<std::pair<int, int>, std::string> said;
+        std::set<std::string> stuck;
+        for (const std::string &line : check_file_lines(path)) {
+            int c, r, wc, wr;
+            if (!parse_cell(line, ": cell ", &c, &r))
+                continue;
+            if (parse_cell(line, "from here run on into the wall at ", &wc, &wr))
+                said[{c, r}] = wall_at(wc * CELL_SIZE, wr * CELL_SIZE);
+            else if (line.find("a ghost carried into this wall has no way to go") !=
+                     std::string::npos)
+                stuck.insert(wall_at(c * CELL_SIZE, r * CELL_SIZE));
+        }
+        for (auto &verdict : said)
+            if (stuck.count(verdict.second))
+                verdict.second += ", no way to go";
+        // The game's eyes from every open cell.
+        Game *game = load_game(path);
+        std::map<std::pair<int, int>, std::string> ran;
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+            for (int c = 0; c < PLAYFIELD_COLS; ++c)
+                if (cell_open(game->maze[r][c])) {
+                    const std::string end = game_eyes_run(game, c, r);
+                    if (!end.empty())
+                        ran[{c, r}] = end;
+                }
+        delete_maze_game(game);
+        EXPECT_EQ(said, ran);
+    }
+}
+
+TEST(MapCheck, EyesFixturesRunIntoTheirWalls)
+{
+    // Make sure the fixtures keep showing what the comparison needs.
+    const struct {
+        const char *file, *verdict;
+    } cases[] = {
+        {"eyes_into_wall.txt", "wall (3, 11)"},
+        {"carried_no_way.txt", "wall (3, 11), no way to go"},
+    };
+    for (const auto &c : cases) {
+        Game *game = load_game(MAPS + "/" + c.file);
+        EXPECT_EQ(game_eyes_run(game, 3, 9), c.verdict) << c.file;
+        EXPECT_EQ(game_eyes_run(game, 2, 10), "") << c.file;  // on into an open cell
+        delete_maze_game(game);
     }
 }
 
@@ -148,7 +254,7 @@ TEST(MapCheck, GateFixtureFaultsExistOnlyUnderTheGameRule)
     EXPECT_EQ(game_gate_walk(game, 16, 10), "open");           // x 320: right
     EXPECT_EQ(game_gate_walk(game, 8, 9), "open");             // y 180: down
     EXPECT_EQ(game_gate_walk(game, 2, 10), "wall (29, 10)");   // left through the edge
-    delete_game(game);
+    delete_maze_game(game);
 }
 
 TEST(MapCheck, HomeVerdictsAreWhereTheGamePutsItsGhosts)
@@ -168,7 +274,7 @@ TEST(MapCheck, HomeVerdictsAreWhereTheGamePutsItsGhosts)
         for (int i = 0; i < GHOST_COUNT; ++i)
             if (*map_cell(game, game->ghosts[i].home_x, game->ghosts[i].home_y) != CELL_GATE)
                 off_gate.insert(i);
-        delete_game(game);
+        delete_maze_game(game);
         EXPECT_EQ(said, off_gate);
     }
 }
@@ -177,9 +283,9 @@ TEST(MapCheck, HomeVerdictsAreWhereTheGamePutsItsGhosts)
 std::string dots_map()
 {
     std::string text;
-    for (int r = 0; r < 20; ++r)
-        text += std::string(30, '.') + "\n";
-    text[1 * 31 + 1] = '<';
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        text += std::string(PLAYFIELD_COLS, '.') + "\n";
+    text[1 * (PLAYFIELD_COLS + 1) + 1] = '<';
     return text;
 }
 
@@ -195,15 +301,15 @@ TEST(MapCheck, StatusRowWarningsAreTheCellsTheGameDrawsOver)
     // The status row as it commonly stands: a seven-digit score, four spare
     // lives, a three-digit level, drawn over a white canvas.
     fake::reset();
-    Game *game = new_game(30, 20);
-    fill_map(game->canvas, 600, 400, 1);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
+    fill_map(game->canvas, PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT, 1);
     game->score = game->last_score = 9999999;
     game->lives = 1 + STATUS_COMMON_SPARE_LIVES;
     game->level = 998;
     draw_status(game);
     std::set<int> covered;
     for (int y = 0; y < CELL_SIZE; ++y)
-        for (int x = 0; x < 600; ++x)
+        for (int x = 0; x < PLAYFIELD_WIDTH; ++x)
             if (game->canvas[y][x] != 1)
                 covered.insert(x / CELL_SIZE);
     delete_game(game);
@@ -220,10 +326,9 @@ TEST(MapCheck, CellCountIsTheGameReadersOwn)
     for (const std::string &line : check_text_lines(text, "bytes"))
         std::sscanf(line.c_str(), "bytes: the file ends after %d of", &counted);
 
-    fake::reset();
-    Game *game = new_game(30, 20);
+    Game *game = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     constexpr unsigned char UNSET = 0xee;
-    fill_map(game->maze, 30, 20, UNSET);
+    fill_map(game->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, UNSET);
     std::FILE *file = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
     ASSERT_NE(file, nullptr);
     testing::internal::CaptureStderr();
@@ -231,10 +336,10 @@ TEST(MapCheck, CellCountIsTheGameReadersOwn)
     testing::internal::GetCapturedStderr();
     std::fclose(file);
     int filled = 0;  // the cells read, and the one the end came in
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 30; ++c)
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c)
             filled += game->maze[r][c] != UNSET;
-    delete_game(game);
+    delete_maze_game(game);
     EXPECT_GT(filled, 1);
     EXPECT_EQ(counted, filled - 1);
 }
@@ -297,8 +402,8 @@ TEST(MapCheck, WalledInStartAndCrowdedStartsAreNamedOnce)
     }
 }
 
-// A fresh directory for names the game refuses.
-class Refused : public testing::Test {
+// A fresh folder of the test's own, removed after it.
+class InScratchFolder : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -308,6 +413,12 @@ protected:
     void TearDown() override { delete_scratch_dir(dir_); }
     std::string dir_;
 };
+
+// Names the game refuses, made in the folder.
+using Refused = InScratchFolder;
+
+// The checker program run from the folder, its output written there.
+using MapCheckProgram = InScratchFolder;
 
 TEST_F(Refused, NamesThatAreNotRegularFilesAreNeverOpened)
 {
@@ -375,7 +486,7 @@ std::string slurp(const std::string &path)
     return text;
 }
 
-TEST_F(Refused, CommandLineOptions)
+TEST_F(MapCheckProgram, CommandLineOptions)
 {
     const std::string usage = "usage: dotwick_mapcheck [--help] [--version] FILE...\n";
     const std::string sound = DATA + "/map00.txt";
@@ -397,8 +508,9 @@ TEST_F(Refused, CommandLineOptions)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args);
         const std::string out = dir_ + "/out", err = dir_ + "/err";
-        const int raw = std::system(("cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" +
-                                     out + " 2>" + err).c_str());
+        const std::string command =
+            "cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" + out + " 2>" + err;
+        const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), c.status);
         EXPECT_EQ(slurp(out).compare(0, c.out_starts.size(), c.out_starts), 0) << slurp(out);

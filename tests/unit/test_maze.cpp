@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "game/game.h"
@@ -17,7 +18,8 @@
 namespace {
 
 // Every map character in 20 lines of 30, and no start marker.
-const char *const PLAIN_MAP[20] = {
+// clang-format off
+const char *const PLAIN_MAP[PLAYFIELD_ROWS] = {
     "##############################", "#............##............#.#",
     "#@####.#####.##.#####.####@#.#", "#.####.#####.##.#####.####.#.#",
     "#..........................#.#", "#.####.##.########.##.####.#.#",
@@ -29,6 +31,7 @@ const char *const PLAIN_MAP[20] = {
     "#@..##................##..@#.#", "###.##.##.########.##.##.###.#",
     "#......##....##....##......#.#", "##############################",
 };
+// clang-format on
 
 // The code each map character stands for.
 int code_of(char c)
@@ -68,15 +71,14 @@ protected:
     {
         dir_ = new_scratch_dir("maze");
         ASSERT_NE(dir_, "");
-        fake::reset();
-        game_ = new_game(30, 20);
-        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        game_ = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
+        fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, UNTOUCHED);
         game_->player.start_x = 15;
         game_->player.start_y = 12;
     }
     void TearDown() override
     {
-        delete_game(game_);
+        delete_maze_game(game_);
         delete_scratch_dir(dir_);
     }
     std::string write(const char *name, const std::string &text)
@@ -97,14 +99,14 @@ protected:
     }
     void expect_plain_maze()
     {
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+            for (int c = 0; c < PLAYFIELD_COLS; ++c)
                 ASSERT_EQ(game_->maze[r][c], code_of(PLAIN_MAP[r][c])) << c << "," << r;
     }
     void expect_untouched_maze()
     {
-        for (int r = 0; r < 20; ++r)
-            for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+            for (int c = 0; c < PLAYFIELD_COLS; ++c)
                 ASSERT_EQ(game_->maze[r][c], UNTOUCHED) << c << "," << r;
     }
 
@@ -135,7 +137,7 @@ TEST_F(Maze, EveryLayoutOfTheSameCellsLoadsTheSame)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, UNTOUCHED);
         EXPECT_EQ(load(write("map.txt", c.text)), "");
         expect_plain_maze();
         EXPECT_EQ(game_->player.start_x, 15);
@@ -177,8 +179,8 @@ TEST_F(Maze, ShortFileFillsWhatItHoldsPutsADotAndSaysWhere)
     std::string text = with_cell(plain_text("\n"), 5, 3, '>').substr(0, 3 * 31 + 10);
     const std::string path = write("short.txt", text);
     EXPECT_EQ(load(path), "Unexpected EOF in " + path + "\n");
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 30; ++c) {
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c) {
             const int cell = r * 30 + c;
             int want = UNTOUCHED;
             if (cell < 100)
@@ -198,7 +200,7 @@ TEST_F(Maze, FileWithoutCellsPutsADotInTheFirstCellOnly)
     } cases[] = {{"empty.txt", ""}, {"stray.txt", "no map characters here\n"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        fill_map(game_->maze, 30, 20, UNTOUCHED);
+        fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, UNTOUCHED);
         const std::string path = write(c.name, c.text);
         EXPECT_EQ(load(path), "Unexpected EOF in " + path + "\n");
         EXPECT_EQ(game_->maze[0][0], CELL_DOT);
@@ -247,13 +249,14 @@ TEST_F(Maze, ReadsAnOpenStreamAsItReadsAFile)
 
 TEST_F(Maze, ClearedMazeStaysClearedWhenTheNextFileIsMissing)
 {
-    fill_map(game_->maze, 30, 20, CELL_EMPTY);
+    fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, CELL_EMPTY);
     load(dir_ + "/map02.txt");
     EXPECT_EQ(count_dots(game_), 0);
 }
 
 TEST_F(Maze, CellLookupWrapsAtEveryEdge)
 {
+    // clang-format off
     const struct {
         std::int32_t x, y, col, row;
     } cases[] = {
@@ -264,6 +267,7 @@ TEST_F(Maze, CellLookupWrapsAtEveryEdge)
         {-600, -400, 0, 0},    {1210, 830, 0, 1},  {INT_MAX, 0, 12, 0},
         {INT_MIN, INT_MIN, 17, 17},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(map_cell(game_, c.x, c.y), &game_->maze[c.row][c.col])
             << "(" << c.x << ", " << c.y << ")";
@@ -271,7 +275,7 @@ TEST_F(Maze, CellLookupWrapsAtEveryEdge)
 
 TEST_F(Maze, DotCountIgnoresPelletsWallsAndEmptyCells)
 {
-    fill_map(game_->maze, 30, 20, CELL_PELLET);
+    fill_map(game_->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, CELL_PELLET);
     game_->maze[0][0] = CELL_WALL;
     game_->maze[19][29] = CELL_EMPTY;
     EXPECT_EQ(count_dots(game_), 0);
@@ -289,8 +293,7 @@ TEST_F(Maze, DotCountIgnoresPelletsWallsAndEmptyCells)
 // The reader and the lookup take their sizes from the record.
 TEST(SmallMaze, ReadsAndWrapsByTheRecordsSize)
 {
-    fake::reset();
-    Game *game = new_game(4, 3);
+    Game *game = new_maze_game(4, 3);
     char tmpl[] = "/tmp/dotwick-maze-XXXXXX";
     const int fd = mkstemp(tmpl);
     ASSERT_GE(fd, 0);
@@ -308,7 +311,40 @@ TEST(SmallMaze, ReadsAndWrapsByTheRecordsSize)
     EXPECT_EQ(map_cell(game, -1, -1), &game->maze[2][3]);
     EXPECT_EQ(map_cell(game, 80, 60), &game->maze[0][0]);
     EXPECT_EQ(map_cell(game, 99, 79), &game->maze[0][0]);
-    delete_game(game);
+    delete_maze_game(game);
+}
+
+TEST(MazeGame, HoldsAnEmptyMazeAndNothingElse)
+{
+    // A block of the record's size left scribbled on, for the record to reuse.
+    xfree(std::memset(xmalloc(sizeof(Game)), 0x5a, sizeof(Game)));
+    fake::reset();
+    const std::int32_t before = outstanding;
+    Game *game = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
+    EXPECT_EQ(outstanding - before, 22);  // the record, the row array, 20 rows
+    EXPECT_EQ(fake::live_windows(), 0);
+    EXPECT_EQ(game->cols, 30);
+    EXPECT_EQ(game->rows, 20);
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c)
+            ASSERT_EQ(game->maze[r][c], CELL_EMPTY) << c << "," << r;
+    EXPECT_EQ(game->window, nullptr);
+    EXPECT_EQ(game->canvas, nullptr);
+    EXPECT_EQ(game->shown, nullptr);
+    const Player &p = game->player;
+    // clang-format off
+    const std::int32_t numbers[] = {
+        game->score,       game->last_score,   game->lives,      game->level,
+        game->high_score,  game->frame_delay,  game->game_over,  game->level_done,
+        game->fright_timer, game->fright_frames, p.x, p.y, p.dir, p.start_x, p.start_y,
+    };
+    // clang-format on
+    for (std::int32_t n : numbers)
+        EXPECT_EQ(n, 0);
+    for (const Ghost &g : game->ghosts)
+        EXPECT_EQ(g.speed | g.x | g.y | g.dir | g.home_x | g.home_y | g.state, 0);
+    delete_maze_game(game);
+    EXPECT_EQ(outstanding, before);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "game/game.h"
 #include "game/play.h"
 #include "tests/fake_gfx.h"
+#include "tests/rules_game.h"
 #include "tests/scratch_dir.h"
-#include "tests/maze_rows.h"
 #include "tests/scripted_random.h"
 
 namespace {
@@ -22,7 +22,8 @@ using fake::Event;
 
 // A corridor of dots on row 5 with the start at column 15; row 10 is all gate
 // cells, so the ghosts shuttle along it by the gate rule and never touch the player.
-const char *const CORRIDOR_MAP[20] = {
+// clang-format off
+const char *const CORRIDOR_MAP[PLAYFIELD_ROWS] = {
     "##############################", "##############################",
     "##############################", "##############################",
     "##############################", "#..............<............##",
@@ -34,6 +35,7 @@ const char *const CORRIDOR_MAP[20] = {
     "##############################", "##############################",
     "##############################", "##############################",
 };
+// clang-format on
 
 // Runs each test in a fresh directory, since the game reads maps from there.
 class Loops : public testing::Test {
@@ -46,7 +48,7 @@ protected:
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         fake::reset();
         quit = 0;
-        game_ = new_game(30, 20);
+        game_ = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     }
     void TearDown() override
     {
@@ -55,11 +57,11 @@ protected:
         EXPECT_EQ(chdir(old_cwd_), 0);
         delete_scratch_dir(dir_);
     }
-    void write_map(const char *name, const char *const rows[20])
+    void write_map(const char *name, const char *const rows[PLAYFIELD_ROWS])
     {
         std::FILE *f = std::fopen(name, "w");
         ASSERT_NE(f, nullptr);
-        for (int r = 0; r < 20; ++r)
+        for (int r = 0; r < PLAYFIELD_ROWS; ++r)
             std::fprintf(f, "%s\n", rows[r]);
         std::fclose(f);
     }
@@ -71,11 +73,13 @@ protected:
 
 TEST_F(Loops, EachLevelLoadsItsMapFileModuloThree)
 {
+    // clang-format off
     const struct {
         int level;
         const char *file;
     } cases[] = {{0, "map00.txt"}, {1, "map01.txt"}, {2, "map02.txt"},
                  {3, "map00.txt"}, {4, "map01.txt"}, {41, "map02.txt"}};
+    // clang-format on
     for (const auto &c : cases) {
         game_->level = c.level;
         testing::internal::CaptureStderr();
@@ -106,11 +110,13 @@ TEST_F(Loops, AMapFolderStandsBeforeEachMapName)
 
 TEST_F(Loops, PaceComesFromTheLevelTableHeldToItsLastRow)
 {
+    // clang-format off
     const struct {
         int level, fright_frames, frame_delay;
     } cases[] = {{0, 200, 35}, {1, 180, 32}, {2, 160, 28}, {3, 140, 24}, {4, 120, 22},
                  {5, 100, 20}, {6, 100, 18}, {7, 80, 15},  {8, 60, 10},  {9, 40, 8},
                  {10, 25, 5},  {11, 15, 2},  {12, 5, 0},   {40, 5, 0}};
+    // clang-format on
     testing::internal::CaptureStderr();
     for (const auto &c : cases) {
         game_->level = c.level;

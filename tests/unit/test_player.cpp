@@ -7,14 +7,15 @@
 #include "game/maze.h"
 #include "game/player.h"
 #include "tests/fake_gfx.h"
-#include "tests/maze_rows.h"
+#include "tests/rules_game.h"
 #include "tests/scripted_random.h"
 
 namespace {
 
 // Row 5 and column 5 are corridors of dots, open at both ends so they wrap;
 // the rest is wall.
-const char *const CROSS_MAP[20] = {
+// clang-format off
+const char *const CROSS_MAP[PLAYFIELD_ROWS] = {
     "#####.########################", "#####.########################",
     "#####.########################", "#####.########################",
     "#####.########################", "..............................",
@@ -26,12 +27,13 @@ const char *const CROSS_MAP[20] = {
     "#####.########################", "#####.########################",
     "#####.########################", "#####.########################",
 };
+// clang-format on
 
 class PlayerTest : public testing::Test {
 protected:
     void SetUp() override { game_ = new_rules_game(CROSS_MAP, 100, 100); }
     void TearDown() override { delete_rules_game(game_); }
-    void set_maze(const char *const rows[20]) { set_maze_rows(game_, rows); }
+    void set_maze(const char *const rows[PLAYFIELD_ROWS]) { set_maze_rows(game_, rows); }
     void put_player(std::int32_t x, std::int32_t y, std::int32_t dir)
     {
         game_->player.x = x;
@@ -235,8 +237,8 @@ TEST_F(PlayerTest, EatsTheDotUnderItsCentre)
 TEST_F(PlayerTest, TheLastDotClearsTheMaze)
 {
     // One dot left at (1, 5); a power pellet left elsewhere does not count.
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 30; ++c)
+    for (int r = 0; r < PLAYFIELD_ROWS; ++r)
+        for (int c = 0; c < PLAYFIELD_COLS; ++c)
             if (game_->maze[r][c] == CELL_DOT)
                 game_->maze[r][c] = CELL_EMPTY;
     game_->maze[5][1] = CELL_DOT;

@@ -70,7 +70,7 @@ protected:
         fill_maze(CELL_EMPTY);
     }
 
-    void fill_maze(unsigned char code) { fill_map(game->maze, 30, 20, code); }
+    void fill_maze(unsigned char code) { fill_map(game->maze, PLAYFIELD_COLS, PLAYFIELD_ROWS, code); }
 
     // The 20 x 20 pixels of cell (c, r) as X and . rows.
     std::string cell_picture(int c, int r) const
@@ -83,7 +83,6 @@ protected:
         }
         return text;
     }
-
 };
 
 std::string picture(const char *const *rows, bool mirrored = false)
@@ -195,6 +194,7 @@ TEST_F(Scene, FrightenedGhostBlinksInTheLastThirtyFrames)
         std::int32_t state, fright_timer;
         const unsigned char *image;
     };
+    // clang-format off
     const Case cases[] = {
         {GHOST_FRIGHTENED, 31, img::ghost_frightened}, {GHOST_FRIGHTENED, 30, img::ghost_frightened},
         {GHOST_FRIGHTENED, 29, img::ghost_frightened}, {GHOST_FRIGHTENED, 28, img::ghost},
@@ -203,6 +203,7 @@ TEST_F(Scene, FrightenedGhostBlinksInTheLastThirtyFrames)
         {GHOST_EYES, 31, img::ghost_eyes},           {GHOST_EYES, 28, img::ghost_eyes},
         {7, 31, img::ghost},
     };
+    // clang-format on
     for (const Case &c : cases) {
         Ghost ghost{};
         ghost.x = 100;
@@ -215,14 +216,6 @@ TEST_F(Scene, FrightenedGhostBlinksInTheLastThirtyFrames)
     }
 }
 
-// Where a player image's byte lands, worked backwards from the target pixel.
-unsigned char stamped(const unsigned char *image, int x, int y, int mirror_lr, int mirror_tb, int cx, int cy)
-{
-    const int j = mirror_lr ? x + 20 - cx : cx - x;
-    const int i = mirror_tb ? y + 20 - cy : cy - y;
-    return (i < 0 || i > 19 || j < 0 || j > 19) ? 0 : image[i * 20 + j];
-}
-
 TEST_F(Scene, PlayerShowsMouthByFrameAndFacing)
 {
     struct Case {
@@ -230,12 +223,14 @@ TEST_F(Scene, PlayerShowsMouthByFrameAndFacing)
         const unsigned char *image;
         int mirror_lr, mirror_tb;
     };
+    // clang-format off
     const Case cases[] = {
         {1, DIR_LEFT, img::player_closed, 0, 0}, {3, DIR_UP, img::player_closed, 0, 0},
         {5, DIR_RIGHT, img::player_closed, 0, 0}, {0, DIR_LEFT, img::player_right, 1, 0},
         {2, DIR_DOWN, img::player_down, 0, 0},  {4, DIR_UP, img::player_down, 0, 1},
         {6, DIR_RIGHT, img::player_right, 0, 0}, {0, DIR_NONE, img::player_right, 0, 0},
     };
+    // clang-format on
     for (const Case &c : cases) {
         Player player{};
         player.x = 200;
@@ -246,7 +241,8 @@ TEST_F(Scene, PlayerShowsMouthByFrameAndFacing)
         int wrong = 0;
         for (int cy = 130; cy < 170; ++cy)
             for (int cx = 190; cx < 230; ++cx)
-                wrong += game->canvas[cy][cx] != stamped(c.image, 200, 140, c.mirror_lr, c.mirror_tb, cx, cy);
+                wrong += game->canvas[cy][cx] !=
+                         stamped_pixel(c.image, 200, 140, c.mirror_lr, c.mirror_tb, cx, cy);
         EXPECT_EQ(wrong, 0) << "frame " << c.frame << " dir " << c.dir;
     }
 }
@@ -256,6 +252,7 @@ TEST_F(Scene, MirroredFacingsSitOnePixelRightOrLower)
     // The white extent of the open-mouthed player at (200, 140) along one
     // axis: the image spans its columns or rows 0 to 16, and a mirror puts
     // image index k at 20 - k, one pixel past where an unmirrored 16 - k lands.
+    // clang-format off
     const struct {
         std::int32_t dir;
         bool across;  // the extent in x, else in y
@@ -266,6 +263,7 @@ TEST_F(Scene, MirroredFacingsSitOnePixelRightOrLower)
         {DIR_DOWN, false, 140, 156},
         {DIR_UP, false, 144, 160},   // the mouth's corners, row 16, at 144
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dir);
         Player player{200, 140, c.dir, 0, 0};

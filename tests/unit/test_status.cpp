@@ -66,6 +66,7 @@ TEST_F(Status, ShowsScoreLivesAndLevel)
         std::int32_t score, lives, level;
         Slots shows;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 1, 0, {{580, '1'}}},
         {10, 3, 0, {{50, '1'}, {60, '0'}, {80, 'L'}, {90, 'L'}, {580, '1'}}},
@@ -77,6 +78,7 @@ TEST_F(Status, ShowsScoreLivesAndLevel)
          {{0, '2'}, {10, '3'}, {20, '4'}, {30, '5'}, {40, '6'}, {50, '7'}, {60, '8'}, {580, '1'}}},
         {-40, 1, 0, {{580, '1'}}},  // a score below zero has no digits
     };
+    // clang-format on
     for (const Case &c : cases) {
         game->score = game->last_score = c.score;
         game->lives = c.lives;
@@ -103,12 +105,12 @@ TEST_F(Status, ManyLivesRunRightUnderTheLevelNumber)
 
 TEST_F(Status, TilesReplaceWhatLiesBeneathOnly)
 {
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 600; ++x)
+    for (int y = 0; y < PLAYFIELD_HEIGHT; ++y)
+        for (int x = 0; x < PLAYFIELD_WIDTH; ++x)
             game->canvas[y][x] = 1;
     draw_status(game);  // score 0, one life: just the level number
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 600; ++x) {
+        for (int x = 0; x < PLAYFIELD_WIDTH; ++x) {
             const bool under_level = y < 10 && x >= 580 && x < 590;
             ASSERT_EQ(game->canvas[y][x], under_level ? img::digits[100 + y * 10 + x - 580] : 1)
                 << x << "," << y;
@@ -120,10 +122,12 @@ TEST_F(Status, ExtraLifeOncePerCrossing)
     struct Case {
         std::int32_t last_score, score, lives, lives_after;
     };
+    // clang-format off
     const Case cases[] = {
         {9990, 10000, 3, 4}, {9990, 30010, 3, 4}, {0, 9999, 3, 3},
         {10000, 10010, 2, 2}, {19990, 20000, 0, 1}, {0, 0, 3, 3},
     };
+    // clang-format on
     for (const Case &c : cases) {
         game->last_score = c.last_score;
         game->score = c.score;
@@ -140,8 +144,10 @@ TEST_F(Status, AwardedLifeShowsThatFrameAndOnlyOnce)
     game->score = 10000;
     game->lives = 2;
     draw_status(game);
+    // clang-format off
     const Slots shows = {{20, '1'}, {30, '0'}, {40, '0'}, {50, '0'}, {60, '0'},
                          {80, 'L'}, {90, 'L'}, {580, '1'}};
+    // clang-format on
     EXPECT_EQ(tiles_at(0), row_of(shows));
     clear_canvas(game);
     draw_status(game);

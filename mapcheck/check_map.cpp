@@ -2,7 +2,7 @@
 // characters are kept, the ones after them only counted. The maze is then
 // loaded from the kept characters with the game's own reader, and judged by
 // the game's own rules: its exits, its steps, its gate rule and its homes.
-#include "tools/check_map.h"
+#include "mapcheck/check_map.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr std::int32_t COLS = 30;
-constexpr std::int32_t ROWS = 20;
+constexpr std::int32_t COLS = PLAYFIELD_COLS;
+constexpr std::int32_t ROWS = PLAYFIELD_ROWS;
 constexpr std::int32_t CELLS = COLS * ROWS;
-constexpr std::int32_t WIDTH = COLS * CELL_SIZE;
-constexpr std::int32_t HEIGHT = ROWS * CELL_SIZE;
+constexpr std::int32_t WIDTH = PLAYFIELD_WIDTH;
+constexpr std::int32_t HEIGHT = PLAYFIELD_HEIGHT;
 
 // Up to this many start markers each get a line of their own; more get one line.
 constexpr std::int32_t MARKER_LINES_UP_TO = 4;
@@ -462,24 +462,6 @@ void check_looks(Game *game, Report *report)
     }
 }
 
-// A record with just the maze and the player's start, made without a window.
-Game *new_check_game()
-{
-    Game *game = static_cast<Game *>(xmalloc(sizeof(Game)));
-    *game = Game{};
-    game->cols = COLS;
-    game->rows = ROWS;
-    game->maze = new_map(COLS, ROWS);
-    fill_map(game->maze, COLS, ROWS, CELL_WALL);
-    return game;
-}
-
-void delete_check_game(Game *game)
-{
-    delete_map(game->maze, game->rows);
-    xfree(game);
-}
-
 // Loads the kept characters into the record with the game's reader.
 bool load_content(Game *game, Content *content, const char *path)
 {
@@ -496,10 +478,10 @@ void judge(Report *report, Content *content, const char *path)
 {
     if (!check_text(report, content))
         return;
-    Game *game = new_check_game();
+    Game *game = new_maze_game(COLS, ROWS);
     if (!load_content(game, content, path)) {
         fault(report, "cannot be judged: no memory to read it from");
-        delete_check_game(game);
+        delete_maze_game(game);
         return;
     }
     const bool placed = check_markers(report, content, game) > 0;
@@ -511,7 +493,7 @@ void judge(Report *report, Content *content, const char *path)
     check_gates(game, report);
     check_ghosts(game, report, &player, placed);
     check_looks(game, report);
-    delete_check_game(game);
+    delete_maze_game(game);
 }
 
 // The last line: sound, or the count of faults, and any warnings.

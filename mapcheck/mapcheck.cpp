@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/check_map.h"
+#include "mapcheck/check_map.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/maze_rows.h"
+#include "tests/rules_game.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ Game *new_rules_game(const char *const *rows, std::int32_t start_x, std::int32_t
     fake::reset();
     draws::script({});
     quit = 0;
-    Game *game = new_game(30, 20);
+    Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     set_maze_rows(game, rows);
     game->fright_timer = 0;
     game->fright_frames = 200;

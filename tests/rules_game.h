@@ -1,4 +1,5 @@
-// Test mazes written as rows of map characters.
+// The rule tests' record: a game over the test layer with its maze written as
+// rows of map characters.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,294 @@
+"""The game in a web page: the built page served on 127.0.0.1 in headless
+Chromium, with real key and mouse events, and the canvas's pixels compared
+with the golden pictures of the Linux end-to-end cases (tests/e2e/golden/)
+on the same fixture maps (tests/e2e/maps/, described in test_play), handed
+to the page through its own map picker.
+"""
+
+import os
+import time
+import unittest
+
+import attract_rig
+import rig
+import test_play
+import web_rig
+from rig import cell_area, is_black, STATUS_ROW
+from web_rig import PageFailed, WebCase
+
+BANNER = "Dotwick... Gulpo for Zorbs!"
+
+
+def same_maps(name):
+    text = rig.fixture(name)
+    return {n: text for n in web_rig.MAP_FILES}
+
+
+def check_status(test, shot, name):
+    rig.check_golden(test, shot.crop(*STATUS_ROW), name)
+
+
+def in_play(start):
+    """A test for a capture of play: a maze, and not the level-start picture."""
+    return lambda shot: rig.shows_maze(shot) and shot != start
+
+
+def count_pictures(page, n, test, what):
+    """Waits until n different pictures in a row that pass test have been
+    captured (each a frame of the game at least); returns the last."""
+    seen = []
+
+    def more():
+        shot = page.capture()
+        if not test(shot):
+            seen.clear()
+        elif not seen or seen[-1] != shot:
+            seen.append(shot)
+        return seen[-1] if len(seen) >= n else None
+    return page.wait(more, what, timeout=60)
+
+
+class Loading(WebCase):
+    def test_banner_and_layer_lines_in_the_console_panel(self):
+        self.open()
+        lines = self.page.wait(lambda: (lambda ls: ls if len(ls) >= 5 else None)(
+            self.page.console_lines()), "the banner lines")
+        self.assertEqual(lines[:3], [BANNER, "Multi-Platform GFX Header",
+                                     "Web variant: 600 x 400 canvas filled by the game window"])
+        self.assertRegex(lines[3], r"^Using the page's canvas, Emscripten \d+\.\d+\.\d+$")
+        self.assertRegex(lines[4], r"^Built with Emscripten, see \S+$")
+        self.assertEqual(self.page.error_lines(), [])
+        self.assertEqual(self.page.evaluate("document.title"), BANNER)
+
+    def test_a_module_that_cannot_load_is_said_on_the_page(self):
+        # what is wrong with the site, and what the page must then say
+        cases = [("dotwick.wasm", None), ("dotwick.wasm", b"\0asm broken"),
+                 ("dotwick.js", None)]
+        for name, content in cases:
+            with self.subTest(name=name, content=content):
+                site = web_rig.Site()
+                self.addCleanup(site.cleanup)
+                if content is None:
+                    site.remove(name)
+                else:
+                    site.write(name, content)
+                server = web_rig.Server(site.root)
+                self.addCleanup(server.stop)
+                self.page.open(server.url("index.html"))
+                rig.wait_for(lambda: self.page.state() == "failed", 30, what="the page to fail")
+                self.assertTrue(self.page.status().startswith("The game failed: "),
+                                self.page.status())
+                self.assertTrue(any(line.startswith("page: the game failed: ")
+                                    for line in self.page.console_lines()))
+                # and every wait of the rig stops at once with the page's words
+                began = time.monotonic()
+                with self.assertRaises(PageFailed) as raised:
+                    self.page.wait_picture(rig.shows_maze, "a maze", timeout=30)
+                self.assertLess(time.monotonic() - began, 10)
+                self.assertIn("The game failed", str(raised.exception))
+
+    def test_canvas_is_drawn_at_the_largest_whole_zoom_that_fits(self):
+        # the window's inner size, and the zoom the canvas must then have
+        rows = [(1000, 900, 1), (1400, 1200, 2), (2000, 1600, 3), (500, 500, 1)]
+        self.open()
+        self.page.wait_picture(lambda s: True, "a picture")
+        self.assertEqual(self.page.evaluate("getComputedStyle(document.getElementById("
+                                            "'screen')).imageRendering"), "pixelated")
+        for width, height, zoom in rows:
+            with self.subTest(width=width, height=height):
+                self.page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                               deviceScaleFactor=1, mobile=False)
+                size = self.page.wait(lambda: (lambda r: r if r[0] == 600 * zoom else None)(
+                    self.page.evaluate("(() => { const r = document.getElementById('screen')"
+                                       ".getBoundingClientRect(); return [r.width, r.height,"
+                                       " document.documentElement.scrollHeight]; })()")),
+                    "the canvas at zoom %d" % zoom, timeout=10)
+                self.assertEqual(size[1], 400 * zoom)
+                if zoom > 1:  # one more step would not fit: the page does not scroll
+                    self.assertLessEqual(size[2], height)
+
+
+class Pictures(WebCase):
+    def test_attract_opening_picture(self):
+        page = self.start()
+        want = attract_rig.opening()
+        shot = page.wait_picture(lambda s: attract_rig.mono_of(s) == want,
+                                 "the attract screen's opening picture")
+        rig.check_golden(self, shot, "attract_opening")
+
+    def test_level_start_picture(self):
+        self.start(same_maps("level.txt"))
+        rig.check_golden(self, self.level_start(), "level_start")
+
+
+class Play(WebCase):
+    def test_runs_left_eats_nine_dots_and_stops_at_the_wall(self):
+        page = self.start(test_play.maps("row.txt"))
+        start = self.level_start()
+        for col in range(1, 10):
+            self.assertTrue(test_play.has_dot(start, col, 3), col)
+
+        def stopped(shot):
+            return (all(is_black(shot, cell_area(col, 3)) for col in range(2, 11))
+                    and not is_black(shot, cell_area(1, 3)))
+        shot = page.wait_picture(stopped, "the player stopped at the wall")
+        check_status(self, shot, "status_score_90")
+        self.assertTrue(test_play.has_dot(shot, 12, 5))
+
+    def test_held_key_takes_the_player_along_its_route(self):
+        for key, route in test_play.KEYS:
+            with self.subTest(key=key):
+                end, eaten = test_play.ROUTES[route]
+                kept = [cell for cell in test_play.ROUTE_DOTS if cell not in eaten]
+
+                def arrived(shot):
+                    return (not is_black(shot, cell_area(*end))
+                            and all(is_black(shot, cell_area(*cell))
+                                    for cell in eaten if cell != end)
+                            and all(test_play.has_dot(shot, *cell) for cell in kept))
+                page = self.start(test_play.maps("route.txt"))
+                keys = (key,) if isinstance(key, str) else key
+                with page.held(*keys):
+                    start = page.wait_picture(rig.shows_maze, "the level start")
+                    self.assertTrue(all(test_play.has_dot(start, *c) for c in test_play.ROUTE_DOTS))
+                    shot = page.wait_picture(arrived, "the end of the %s route" % route)
+                check_status(self, shot, "status_score_%d" % (10 * len(eaten)))
+                self.assertTrue(test_play.has_dot(shot, 12, 14))
+
+
+class Levels(WebCase):
+    def mark_page(self):
+        """Leaves a mark in the page's window that a reload would wipe."""
+        self.page.evaluate("window.dotwickTestMark = 1")
+
+    def check_not_reloaded(self):
+        self.assertEqual(self.page.evaluate("window.dotwickTestMark"), 1, "the page was reloaded")
+
+    def test_last_dot_starts_level_two_from_map01_with_the_bonus(self):
+        page = self.start(test_play.maps("last.txt"))
+        self.level_start()
+        shot = page.wait_picture(test_play.shows_level_fixture, "level 2's start")
+        rig.check_golden(self, shot, "level2_start_1030")
+
+    def test_f5_skips_a_level_without_the_bonus_and_keeps_the_page(self):
+        page = self.start(test_play.maps("still.txt"))
+        start = self.level_start()
+        page.wait_picture(in_play(start), "play to begin")
+        self.mark_page()
+        page.press("F5", hold=0.2)
+        shot = page.wait_picture(test_play.shows_level_fixture, "level 2's start")
+        rig.check_golden(self, shot, "level2_start_0")
+        self.check_not_reloaded()
+
+
+class Keys(WebCase):
+    def test_page_takes_the_game_keys_from_the_browser_and_no_other(self):
+        # key, and whether the page keeps its default action from the browser
+        rows = [("F5", True), ("F12", True), ("F6", True), ("Left", True), ("Down", True),
+                ("Escape", True), ("a", True), ("Tab", False), ("x", False)]
+        page = self.start(same_maps("still.txt"))
+        page.evaluate("window.dotwickTestKeys = []; window.addEventListener('keydown', e =>"
+                      " window.dotwickTestKeys.push([e.code, e.defaultPrevented]))")
+        for key, kept in rows:
+            with self.subTest(key=key):
+                if key != "Escape":
+                    page.press(key, hold=0.15)
+                else:  # Escape would start a game and quit it: its event alone
+                    page.evaluate("document.getElementById('screen').dispatchEvent(new "
+                                  "KeyboardEvent('keydown', {code: 'Escape', bubbles: true,"
+                                  " cancelable: true}))")
+                code, prevented = page.evaluate("window.dotwickTestKeys.pop()")
+                self.assertEqual(code, web_rig.KEYS[key][1])
+                self.assertEqual(prevented, kept)
+
+    def test_keys_reach_the_game_only_once_a_click_gave_it_the_focus(self):
+        self.open()
+        page = self.page
+        page.pick_maps(same_maps("level.txt"), self.scratch)
+        self.assertEqual(page.status(), "Click the game to give it the keys.")
+        with page.held("Left"):
+            # five pictures of the attract screen, each followed by a poll
+            seen = count_pictures(page, 5, lambda s: not rig.shows_maze(s),
+                                  "five attract pictures with Left held, unfocused")
+        self.assertFalse(rig.shows_maze(seen), "a key reached the game unfocused")
+        page.click_canvas()
+        self.assertIn("F5 and F12", page.status())
+        rig.check_golden(self, self.level_start(), "level_start")
+
+    def test_keys_held_when_the_focus_leaves_are_let_go(self):
+        page = self.start(test_play.maps("route.txt"))
+        page.key_down("Left")
+        start = page.wait_picture(rig.shows_maze, "the level start")
+        page.evaluate("document.getElementById('screen').blur()")
+        self.assertEqual(page.status(), "Click the game to give it the keys.")
+        # 30 frames of play later the dots left of the start are still there:
+        # the game saw no key held after the blur
+        shot = count_pictures(page, 30, in_play(start), "30 pictures of play")
+        self.assertTrue(all(test_play.has_dot(shot, col, 3) for col in (0, 1, 2, 3)))
+        page.key_up("Left")
+
+    def test_f12_ends_the_game_and_the_attract_screen_returns_with_its_score(self):
+        page = self.start(same_maps("attract_four.txt"))
+        self.level_start()
+        page.wait_picture(lambda s: attract_rig.status_shows(s, 40, 3, 1), "40 points")
+        page.evaluate("window.dotwickTestMark = 1")
+        page.press("F12", hold=0.2)
+        want = attract_rig.opening(40, 40)
+        page.wait_picture(lambda s: attract_rig.mono_of(s) == want, "the opening with 40 and 40")
+        self.assertEqual(page.evaluate("window.dotwickTestMark"), 1, "the page was reloaded")
+
+
+class Quit(WebCase):
+    def test_quit_keys_end_with_closing_gfx_and_offer_to_start_again(self):
+        for key in ("Escape", "o"):
+            with self.subTest(key=key):
+                page = self.start(same_maps("still.txt"))
+                start = self.level_start()
+                page.wait_picture(in_play(start), "play to begin")
+                page.press(key, hold=0.2)
+                page.wait(lambda: page.state() == "ended", "the program to end")
+                lines = page.console_lines()
+                self.assertEqual(lines[0], BANNER)
+                self.assertEqual(lines[-1], "Closing GFX...done")
+                self.assertEqual(page.error_lines(), [])
+                self.assertEqual(page.status(), "The game has ended.")
+                self.assertTrue(page.evaluate("!document.getElementById('again').hidden"))
+                # started again in the same page, on the same maps
+                page.evaluate("window.dotwickTestMark = 1")
+                page.click("#again")
+                page.wait(lambda: page.state() == "running" and
+                          page.console_lines()[:1] == [BANNER], "the program to start again")
+                self.assertNotIn("Closing GFX...done", page.console_lines())
+                # a fresh run: the opening picture without scores
+                want = attract_rig.opening()
+                page.wait_picture(lambda s: attract_rig.mono_of(s) == want, "the opening again")
+                self.assertEqual(page.evaluate("window.dotwickTestMark"), 1, "the page was reloaded")
+
+
+class Maps(WebCase):
+    def test_a_missing_map_file_is_named_in_the_console_panel(self):
+        # a folder of maps beside the page, without map00.txt
+        self.site.write("some-maps/map01.txt", rig.fixture("level.txt"))
+        self.site.write("some-maps/map02.txt", rig.fixture("level.txt"))
+        self.open("?maps=some-maps")
+        self.page.click_canvas()
+        with self.page.held("Left"):
+            self.page.wait_line("Error with file map00.txt")
+        self.assertIn("Error with file map00.txt", self.page.error_lines())
+        self.assertEqual(self.page.state(), "running")
+
+    def test_picked_maps_replace_the_bundled_ones(self):
+        # the shipped map00.txt's level start differs from the fixture's
+        page = self.start()
+        shipped = self.level_start()
+        self.assertNotEqual(shipped.crop(*test_play.LEVEL_AREA),
+                            test_play.golden("level_start").crop(*test_play.LEVEL_AREA))
+        page.press("F12", hold=0.2)
+        page.wait_picture(lambda s: not rig.shows_maze(s), "the attract screen")
+        page.pick_maps(same_maps("level.txt"), self.scratch)
+        page.click_canvas()
+        rig.check_golden(self, self.level_start(), "level_start")
+
+
+if __name__ == "__main__":
+    unittest.main()

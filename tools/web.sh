@@ -18,7 +18,9 @@ if [[ -d /usr/share/nodejs/acorn ]]; then
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 fi
 
-emcmake cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# DOTWICK_WERROR=ON makes warnings errors, as the test command does.
+emcmake cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=Release \
+  -DDOTWICK_WERROR="${DOTWICK_WERROR:-OFF}" >/dev/null
 cmake --build "$out" -j"$jobs"
 echo "Built $out: index.html, page.js, dotwick.js, dotwick.wasm, maps/"
 

@@ -33,6 +33,15 @@ def in_play(start):
     return lambda shot: rig.shows_maze(shot) and shot != start
 
 
+def life_icons(shot):
+    """The number of spare-life icons in the status row, from x 80 on."""
+    icon = test_play.golden("level_start").crop(80, 0, 10, 10)
+    n = 0
+    while 80 + 10 * n < 570 and shot.crop(80 + 10 * n, 0, 10, 10) == icon:
+        n += 1
+    return n
+
+
 def count_pictures(page, n, test, what):
     """Waits until n different pictures in a row that pass test have been
     captured (each a frame of the game at least); returns the last."""
@@ -216,16 +225,18 @@ class Keys(WebCase):
         rig.check_golden(self, self.level_start(), "level_start")
 
     def test_keys_held_when_the_focus_leaves_are_let_go(self):
-        page = self.start(test_play.maps("route.txt"))
-        page.key_down("Left")
-        start = page.wait_picture(rig.shows_maze, "the level start")
+        page = self.start(same_maps("still.txt"))
+        start = self.level_start()
+        page.wait_picture(in_play(start), "play to begin")
+        page.key_down("F6")  # an extra life every frame while it is held
+        page.wait_picture(lambda s: life_icons(s) >= 4, "two more lives")
         page.evaluate("document.getElementById('screen').blur()")
         self.assertEqual(page.status(), "Click the game to give it the keys.")
-        # 30 frames of play later the dots left of the start are still there:
-        # the game saw no key held after the blur
-        shot = count_pictures(page, 30, in_play(start), "30 pictures of play")
-        self.assertTrue(all(test_play.has_dot(shot, col, 3) for col in (0, 1, 2, 3)))
-        page.key_up("Left")
+        lives = life_icons(count_pictures(page, 2, lambda s: True, "two frames after the blur"))
+        self.assertLess(lives, 40)  # the row has room for more
+        # 30 frames later no life was added: the game saw F6 let go
+        self.assertEqual(life_icons(count_pictures(page, 30, lambda s: True, "30 frames")), lives)
+        page.key_up("F6")
 
     def test_f12_ends_the_game_and_the_attract_screen_returns_with_its_score(self):
         page = self.start(same_maps("attract_four.txt"))
@@ -283,6 +294,7 @@ class Maps(WebCase):
         shipped = self.level_start()
         self.assertNotEqual(shipped.crop(*test_play.LEVEL_AREA),
                             test_play.golden("level_start").crop(*test_play.LEVEL_AREA))
+        page.wait_picture(in_play(shipped), "play to begin")
         page.press("F12", hold=0.2)
         page.wait_picture(lambda s: not rig.shows_maze(s), "the attract screen")
         page.pick_maps(same_maps("level.txt"), self.scratch)

@@ -24,6 +24,21 @@ def same_maps(name):
     return {n: text for n in web_rig.MAP_FILES}
 
 
+_golden = {}
+
+
+def golden(name):
+    """A golden picture, read once: the PNG reader is slow."""
+    if name not in _golden:
+        _golden[name] = test_play.golden(name)
+    return _golden[name]
+
+
+def shows_level_fixture(shot):
+    """The maze of level.txt below the status row: a level start from map01.txt."""
+    return shot.crop(*test_play.LEVEL_AREA) == golden("level_start").crop(*test_play.LEVEL_AREA)
+
+
 def check_status(test, shot, name):
     rig.check_golden(test, shot.crop(*STATUS_ROW), name)
 
@@ -35,7 +50,7 @@ def in_play(start):
 
 def life_icons(shot):
     """The number of spare-life icons in the status row, from x 80 on."""
-    icon = test_play.golden("level_start").crop(80, 0, 10, 10)
+    icon = golden("level_start").crop(80, 0, 10, 10)
     n = 0
     while 80 + 10 * n < 570 and shot.crop(80 + 10 * n, 0, 10, 10) == icon:
         n += 1
@@ -176,7 +191,7 @@ class Levels(WebCase):
     def test_last_dot_starts_level_two_from_map01_with_the_bonus(self):
         page = self.start(test_play.maps("last.txt"))
         self.level_start()
-        shot = page.wait_picture(test_play.shows_level_fixture, "level 2's start")
+        shot = page.wait_picture(shows_level_fixture, "level 2's start")
         rig.check_golden(self, shot, "level2_start_1030")
 
     def test_f5_skips_a_level_without_the_bonus_and_keeps_the_page(self):
@@ -185,7 +200,7 @@ class Levels(WebCase):
         page.wait_picture(in_play(start), "play to begin")
         self.mark_page()
         page.press("F5", hold=0.2)
-        shot = page.wait_picture(test_play.shows_level_fixture, "level 2's start")
+        shot = page.wait_picture(shows_level_fixture, "level 2's start")
         rig.check_golden(self, shot, "level2_start_0")
         self.check_not_reloaded()
 
@@ -293,7 +308,7 @@ class Maps(WebCase):
         page = self.start()
         shipped = self.level_start()
         self.assertNotEqual(shipped.crop(*test_play.LEVEL_AREA),
-                            test_play.golden("level_start").crop(*test_play.LEVEL_AREA))
+                            golden("level_start").crop(*test_play.LEVEL_AREA))
         page.wait_picture(in_play(shipped), "play to begin")
         page.press("F12", hold=0.2)
         page.wait_picture(lambda s: not rig.shows_maze(s), "the attract screen")

@@ -33,6 +33,7 @@ import threading
 import time
 import unittest
 import urllib.request
+import zlib
 
 try:
     import websocket
@@ -169,8 +170,11 @@ class Browser:
                 targets = json.load(r)
             return next((t for t in targets if t.get("type") == "page"), None)
         target = rig.wait_for(find, 30, step=0.1, what="Chromium's tab")
+        # The library's own UTF-8 check of each message is pure Python: it
+        # took some 300 ms on a capture's 1.3 MB.
         return Page(websocket.create_connection(target["webSocketDebuggerUrl"], timeout=60,
-                                                suppress_origin=True))
+                                                suppress_origin=True,
+                                                skip_utf8_validation=True))
 
     def stop(self):
         if self.proc.poll() is None:
@@ -190,19 +194,26 @@ class PageFailed(AssertionError):
     """The page said that the game failed."""
 
 
-# The canvas as base64 RGB bytes, read with getImageData.
-_CAPTURE = """(() => {
+# The canvas as zlib-compressed RGBA bytes in base64, read with getImageData
+# and packed by the browser's own CompressionStream: sent as they are, the
+# 960,000 bytes took some 60 ms a capture through the DevTools socket.
+_CAPTURE = """(async () => {
   const c = document.getElementById("screen");
   const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-  const rgb = new Uint8Array(c.width * c.height * 3);
-  for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
-    rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
-  }
-  let text = "";
-  for (let i = 0; i < rgb.length; i += 0x8000)
-    text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-  return [c.width, c.height, btoa(text)];
+  const packed = new Uint8Array(await new Response(
+    new Blob([d]).stream().pipeThrough(new CompressionStream("deflate"))).arrayBuffer());
+  const parts = [];
+  for (let i = 0; i < packed.length; i += 0x8000)
+    parts.push(String.fromCharCode.apply(null, packed.subarray(i, i + 0x8000)));
+  return [c.width, c.height, btoa(parts.join(""))];
 })()"""
+
+
+def _rgb_of_rgba(rgba):
+    rgb = bytearray(len(rgba) // 4 * 3)
+    for channel in range(3):
+        rgb[channel::3] = rgba[channel::4]
+    return bytes(rgb)
 
 
 class Page:
@@ -263,7 +274,7 @@ class Page:
 
     def capture(self):
         width, height, data = self.evaluate(_CAPTURE)
-        self.last_capture = Picture(width, height, base64.b64decode(data))
+        self.last_capture = Picture(width, height, _rgb_of_rgba(zlib.decompress(base64.b64decode(data))))
         return self.last_capture
 
     # ------------------------------------------------------------ waiting
@@ -387,12 +398,14 @@ class _Held:
 class WebCase(unittest.TestCase):
     """A case with its own copy of the page, server and browser."""
 
+    window = (1000, 900)  # the browser window's size
+
     def setUp(self):
         self.site = Site()
         self.addCleanup(self.site.cleanup)
         self.server = Server(self.site.root)
         self.addCleanup(self.server.stop)
-        self.browser = Browser()
+        self.browser = Browser(*self.window)
         self.addCleanup(self.browser.stop)
         self.page = self.browser.page()
         self.addCleanup(self.page.close)

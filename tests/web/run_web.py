@@ -39,6 +39,10 @@ def main():
     rig.config["out"] = os.path.abspath(args.out or os.path.join(args.web, "web-out"))
     if args.image_dump:
         rig.config["image_dump"] = os.path.abspath(args.image_dump)
+    if not os.path.isfile(rig.config["image_dump"]):
+        parser.error("no image_dump at %r: build the Linux tree's test targets and name its "
+                     "tests/e2e/image_dump with --image-dump or DOTWICK_IMAGE_DUMP"
+                     % rig.config["image_dump"])
 
     suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or ["test_web"])
     result = unittest.TextTestRunner(verbosity=2).run(suite)

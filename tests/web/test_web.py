@@ -111,6 +111,21 @@ class Loading(WebCase):
                 self.assertLess(time.monotonic() - began, 10)
                 self.assertIn("The game failed", str(raised.exception))
 
+    def test_a_module_that_fails_while_running_is_said_on_the_page(self):
+        # the program's 30th sleep (on the attract screen) throws, as a
+        # failing import would
+        sleep = "function _emscripten_sleep(ms){"
+        path = os.path.join(self.site.root, "dotwick.js")
+        with open(path) as f:
+            script = f.read()
+        self.assertIn(sleep, script, "the loader's sleep is not where this case looks for it")
+        injected = 'if((Module.testSleeps=(Module.testSleeps|0)+1)>=30)throw new Error("injected failure");'
+        self.site.write("dotwick.js", script.replace(sleep, sleep + injected, 1))
+        self.open()
+        rig.wait_for(lambda: self.page.state() == "failed", 30, what="the page to fail")
+        self.assertIn("injected failure", self.page.status())
+        self.assertEqual(self.page.console_lines()[0], BANNER)
+
     def test_canvas_is_drawn_at_the_largest_whole_zoom_that_fits(self):
         # the window's inner size, and the zoom the canvas must then have
         rows = [(1000, 900, 1), (1400, 1200, 2), (2000, 1600, 3), (500, 500, 1)]
@@ -221,7 +236,9 @@ class Keys(WebCase):
                     page.evaluate("document.getElementById('screen').dispatchEvent(new "
                                   "KeyboardEvent('keydown', {code: 'Escape', bubbles: true,"
                                   " cancelable: true}))")
-                code, prevented = page.evaluate("window.dotwickTestKeys.pop()")
+                event = page.evaluate("window.dotwickTestKeys && window.dotwickTestKeys.pop()")
+                self.assertIsNotNone(event, "the page was reloaded")
+                code, prevented = event
                 self.assertEqual(code, web_rig.KEYS[key][1])
                 self.assertEqual(prevented, kept)
 

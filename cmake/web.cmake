@@ -53,10 +53,24 @@ set(DOTWICK_WEB_CASES
   test_web.Levels
   test_web.Keys
   test_web.Quit
-  test_web.Maps)
+  test_web.Maps
+  test_web.Probe)
 foreach(case ${DOTWICK_WEB_CASES})
   add_test(NAME web_${case}
     COMMAND ${DOTWICK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/run_web.py
       --web ${CMAKE_BINARY_DIR} --out ${CMAKE_BINARY_DIR}/web-out ${case})
   set_tests_properties(web_${case} PROPERTIES LABELS web TIMEOUT 600)
 endforeach()
+
+# The layer's calls that the game never makes (tests/e2e/gfx_probe.cpp, as
+# on Linux), over the web layer, for the web cases.
+add_executable(gfx_probe tests/e2e/gfx_probe.cpp gfx/gfx_web.cpp)
+target_include_directories(gfx_probe PRIVATE ${CMAKE_SOURCE_DIR} ${DOTWICK_WEB_INCLUDE})
+set_target_properties(gfx_probe PROPERTIES SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
+if(DOTWICK_NODE_ENV)
+  set_target_properties(gfx_probe PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")
+endif()
+target_link_options(gfx_probe PRIVATE
+  -sASYNCIFY -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=createGfxProbe
+  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)

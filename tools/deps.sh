@@ -13,7 +13,8 @@ windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdo
   x11-utils python3 python3-xlib)
 test_packages+=("${windows_packages[@]}")
 # The browser build, and its tests in headless Chromium.
-web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib)
+web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib xvfb xdotool
+  x11-utils)
 test_packages+=("${web_packages[@]}")
 
 case "${1:-play}" in

@@ -5,7 +5,12 @@ on the same fixture maps (tests/e2e/maps/, described in test_play), handed
 to the page through its own map picker.
 """
 
+import json
 import os
+import shutil
+import struct
+import subprocess
+import tempfile
 import time
 import unittest
 
@@ -332,6 +337,113 @@ class Maps(WebCase):
         page.pick_maps(same_maps("level.txt"), self.scratch)
         page.click_canvas()
         rig.check_golden(self, self.level_start(), "level_start")
+
+
+# ---------------------------------------------------------------- the probe
+
+# A page of the test's own that runs the layer probe with the given arguments
+# and keeps its lines, its exit status and the bytes of the file it saved.
+PROBE_PAGE = """<!doctype html>
+<canvas id="screen" width="600" height="400"></canvas>
+<script src="gfx_probe.js"></script>
+<script>
+window.probe = {lines: [], status: null, saved: null};
+createGfxProbe({
+  canvas: document.getElementById("screen"), arguments: %s,
+  print: text => probe.lines.push(text), printErr: text => probe.lines.push(text),
+  preRun: [module => { window.probeModule = module; }],
+  onExit: status => {
+    try { probe.saved = Array.from(probeModule.FS.readFile(%s)); } catch (e) { probe.saved = []; }
+    probe.status = status;
+  },
+});
+</script>
+"""
+
+
+def bmp_picture(data):
+    """A 24- or 32-bit BMP as a rig.Picture."""
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _planes, bits = struct.unpack_from("<iiHH", data, 18)
+    step = bits // 8
+    stride = (width * step + 3) & ~3
+    rgb = bytearray()
+    for row in range(abs(height)):
+        at = offset + (abs(height) - 1 - row if height > 0 else row) * stride
+        for col in range(width):
+            b, g, r = data[at + col * step:at + col * step + 3]
+            rgb += bytes((r, g, b))
+    return rig.Picture(width, abs(height), rgb)
+
+
+class Probe(unittest.TestCase):
+    """The layer's calls that the game never makes, run by the same probe as
+    on Linux (tests/e2e/gfx_probe.cpp): windows at any corner, a line, and
+    save_window, whose file is compared with the Linux layer's."""
+
+    def setUp(self):
+        self.site = tempfile.mkdtemp(prefix="dotwick-web-probe-")
+        self.addCleanup(shutil.rmtree, self.site, True)
+        for name in ("gfx_probe.js", "gfx_probe.wasm"):
+            shutil.copy(os.path.join(web_rig.config["web"], "probe", name), self.site)
+        self.server = web_rig.Server(self.site)
+        self.addCleanup(self.server.stop)
+        self.browser = web_rig.Browser()
+        self.addCleanup(self.browser.stop)
+        self.page = self.browser.page()
+        self.addCleanup(self.page.close)
+
+    def run_probe(self, name, *corners):
+        """Runs the probe on a page of its own; returns its lines, status,
+        saved file and the canvas."""
+        args = [name] + ["%d,%d" % c for c in corners]
+        with open(os.path.join(self.site, "probe.html"), "w") as f:
+            f.write(PROBE_PAGE % (json.dumps(args), json.dumps(name + ".bmp")))
+        self.page.call("Page.navigate", url=self.server.url("probe.html"))
+        done = rig.wait_for(lambda: self.page.evaluate(
+            "window.probe && probe.status !== null ? probe : null"),
+                            30, what="the probe to end")
+        return done["lines"], done["status"], bytes(done["saved"]), self.page.capture()
+
+    def linux_bmp(self):
+        """The file that the Linux windowed layer saves for the same probe."""
+        path = os.path.join(os.path.dirname(rig.config["image_dump"]), "gfx_probe")
+        if not os.path.isfile(path):
+            self.fail("no Linux gfx_probe at %r: build the Linux tree's test targets" % path)
+        x = rig.start_x(640, 480)
+        self.addCleanup(x.stop)
+        work = tempfile.mkdtemp(prefix="dotwick-gfx-")
+        self.addCleanup(shutil.rmtree, work, True)
+        subprocess.run([path, "shot", "10,20"], cwd=work, env=x.env(), check=True,
+                       capture_output=True, timeout=30)
+        with open(os.path.join(work, "shot.bmp"), "rb") as f:
+            return f.read()
+
+    def test_windows_at_any_corner_are_made_at_the_origin(self):
+        lines, status, _, _ = self.run_probe("shot", (640, 0), (-1, -1), (10, 20))
+        self.assertEqual(status, 0, lines)
+        self.assertNotIn("New Window outside of range", lines)
+        self.assertEqual([l for l in lines if l.startswith("window at")],
+                         ["window at 640,0: made", "window at -1,-1: made",
+                          "window at 10,20: made"])
+        self.assertEqual(lines[-1], "Closing GFX...done")
+
+    def test_saved_line_is_the_linux_layers_picture_and_the_canvas_shows_it(self):
+        lines, status, saved, canvas = self.run_probe("shot", (10, 20))
+        self.assertEqual(status, 0, lines)
+        self.assertIn('Now saving "shot.bmp"...done', lines)
+        self.assertEqual(saved[:2], b"BM")
+        self.assertEqual(struct.unpack("<ii", saved[18:26]), (40, 30))
+        picture = bmp_picture(saved)
+        self.assertEqual(picture.count((255, 255, 255)), 40, "a line of 40 pixels")
+        problem = rig.mismatch(picture, bmp_picture(self.linux_bmp()))
+        self.assertIsNone(problem, "the web layer's BMP against the Linux one")
+        self.assertIsNone(rig.mismatch(canvas.crop(0, 0, 40, 30), picture), "the canvas")
+
+    def test_failed_save_says_so_and_returns_non_zero(self):
+        lines, status, _, _ = self.run_probe("no such folder/shot", (10, 20))
+        self.assertNotEqual(status, 0)
+        self.assertIn('Now saving "no such folder/shot.bmp"...failed done', lines)
 
 
 if __name__ == "__main__":

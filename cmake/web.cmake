@@ -55,6 +55,21 @@ set(DOTWICK_WEB_CASES
   test_web.Quit
   test_web.Maps
   test_web.Probe)
+# The list and the case file must agree, so that no group is lost unseen.
+file(STRINGS ${CMAKE_SOURCE_DIR}/tests/web/test_web.py DOTWICK_WEB_CLASSES
+  REGEX "^class [A-Za-z]+\\((WebCase|unittest\\.TestCase)\\):")
+set(DOTWICK_WEB_FOUND)
+foreach(line ${DOTWICK_WEB_CLASSES})
+  string(REGEX REPLACE "^class ([A-Za-z]+).*" "test_web.\\1" group "${line}")
+  list(APPEND DOTWICK_WEB_FOUND ${group})
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/test_web.py)
+foreach(case ${DOTWICK_WEB_CASES} ${DOTWICK_WEB_FOUND})
+  if(NOT case IN_LIST DOTWICK_WEB_CASES OR NOT case IN_LIST DOTWICK_WEB_FOUND)
+    message(FATAL_ERROR "web case ${case}: DOTWICK_WEB_CASES in ${CMAKE_CURRENT_LIST_FILE} "
+      "and the groups of tests/web/test_web.py must name the same cases")
+  endif()
+endforeach()
 foreach(case ${DOTWICK_WEB_CASES})
   add_test(NAME web_${case}
     COMMAND ${DOTWICK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/run_web.py

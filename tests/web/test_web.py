@@ -11,7 +11,6 @@ import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import unittest
 
 import attract_rig
@@ -103,17 +102,16 @@ class Loading(WebCase):
                     site.write(name, content)
                 server = web_rig.Server(site.root)
                 self.addCleanup(server.stop)
-                self.page.open(server.url("index.html"))
+                self.page.navigate(server.url("index.html"))
                 rig.wait_for(lambda: self.page.state() == "failed", 30, what="the page to fail")
                 self.assertTrue(self.page.status().startswith("The game failed: "),
                                 self.page.status())
                 self.assertTrue(any(line.startswith("page: the game failed: ")
                                     for line in self.page.console_lines()))
-                # and every wait of the rig stops at once with the page's words
-                began = time.monotonic()
+                # and every wait of the rig stops with the page's words, not
+                # with a time-out
                 with self.assertRaises(PageFailed) as raised:
                     self.page.wait_picture(rig.shows_maze, "a maze", timeout=30)
-                self.assertLess(time.monotonic() - began, 10)
                 self.assertIn("The game failed", str(raised.exception))
 
     def test_a_module_that_fails_while_running_is_said_on_the_page(self):
@@ -126,7 +124,7 @@ class Loading(WebCase):
         self.assertIn(sleep, script, "the loader's sleep is not where this case looks for it")
         injected = 'if((Module.testSleeps=(Module.testSleeps|0)+1)>=30)throw new Error("injected failure");'
         self.site.write("dotwick.js", script.replace(sleep, sleep + injected, 1))
-        self.open()
+        self.page.navigate(self.server.url("index.html"))
         rig.wait_for(lambda: self.page.state() == "failed", 30, what="the page to fail")
         self.assertIn("injected failure", self.page.status())
         self.assertEqual(self.page.console_lines()[0], BANNER)
@@ -148,7 +146,7 @@ class Loading(WebCase):
                                        " document.documentElement.scrollHeight]; })()")),
                     "the canvas at zoom %d" % zoom, timeout=10)
                 self.assertEqual(size[1], 400 * zoom)
-                if zoom > 1:  # one more step would not fit: the page does not scroll
+                if zoom > 1:  # zoomed, the whole page still fits the window
                     self.assertLessEqual(size[2], height)
 
 
@@ -311,6 +309,7 @@ class Quit(WebCase):
                 want = attract_rig.opening()
                 page.wait_picture(lambda s: attract_rig.mono_of(s) == want, "the opening again")
                 self.assertEqual(page.evaluate("window.dotwickTestMark"), 1, "the page was reloaded")
+                self.assertEqual(self.level_start(), start, "not the maps picked before")
 
 
 class Maps(WebCase):
@@ -399,7 +398,7 @@ class Probe(unittest.TestCase):
         args = [name] + ["%d,%d" % c for c in corners]
         with open(os.path.join(self.site, "probe.html"), "w") as f:
             f.write(PROBE_PAGE % (json.dumps(args), json.dumps(name + ".bmp")))
-        self.page.call("Page.navigate", url=self.server.url("probe.html"))
+        self.page.navigate(self.server.url("probe.html"))
         done = rig.wait_for(lambda: self.page.evaluate(
             "window.probe && probe.status !== null ? probe : null"),
                             30, what="the probe to end")

@@ -307,9 +307,14 @@ class Page:
 
     # ------------------------------------------------------------ acting
 
-    def open(self, url, timeout=30):
-        """Loads the page and waits until it runs the game or says it failed."""
+    def navigate(self, url):
+        """Starts loading a page; does not wait."""
         self.call("Page.navigate", url=url)
+
+    def open(self, url, timeout=30):
+        """Loads the page and waits until it runs the game (or has ended it);
+        fails at once when it says that the game failed."""
+        self.navigate(url)
         self.wait(lambda: self.state() in ("running", "ended", "failed") and
                   self.evaluate("document.readyState") == "complete",
                   "the page at %s to load" % url, timeout)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (play), testing (test) or the
-# Windows build (windows) needs, only those that are missing. Runs apt-get
+# Installs the Debian packages that building (play), testing (test), the
+# Windows build (windows) or the browser build (web) needs, only those that are missing. Runs apt-get
 # as root, or through sudo.
 set -euo pipefail
 
@@ -12,12 +12,17 @@ test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
 windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdotool
   x11-utils python3 python3-xlib)
 test_packages+=("${windows_packages[@]}")
+# The browser build, and its tests in headless Chromium.
+web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib xvfb xdotool
+  x11-utils)
+test_packages+=("${web_packages[@]}")
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  *) echo "usage: $0 [play|test|windows]" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  *) echo "usage: $0 [play|test|windows|web]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -3,7 +3,7 @@
 # tests; the unit and end-to-end tests again under AddressSanitizer and UBSan;
 # the unit tests built with a distribution's hardening flags; the map reader's
 # fuzzer for a bounded time (DOTWICK_FUZZ_SECONDS, default 30); the Windows
-# programs under Wine.
+# programs under Wine; the browser build in headless Chromium.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -56,6 +56,15 @@ if bash "$top/tools/windows.sh" >/dev/null; then
     run ctest --test-dir "$top/build-win" --output-on-failure -L windows
 else
   echo "FAILED: bash tools/windows.sh"; failed=1
+fi
+
+step "the browser build in headless Chromium"
+if DOTWICK_WERROR=ON bash "$top/tools/web.sh" >/dev/null; then
+  # the attract case, too, composes its pictures from the Linux build's images
+  DOTWICK_IMAGE_DUMP="$top/build/tests/e2e/image_dump" \
+    run ctest --test-dir "$top/build-web" --output-on-failure -L web
+else
+  echo "FAILED: bash tools/web.sh"; failed=1
 fi
 
 echo

@@ -1,0 +1,91 @@
+# The browser build, configured with Emscripten's tool chain
+# (emcmake cmake -S . -B build-web; tools/web.sh does it): the windowed game
+# over gfx/gfx_web.cpp as dotwick.js and dotwick.wasm, the page beside them,
+# the shipped maps in maps/, and the tests that drive the page in headless
+# Chromium (label web).
+message(STATUS "Web build: the page and its module; "
+  "the unit tests, the map checker and the benchmarks are built on Linux only")
+
+# Debian's Emscripten runs its JavaScript tools under the machine's node;
+# a node from another packaging does not look in Debian's module folder.
+set(DOTWICK_NODE_ENV "")
+if(EXISTS /usr/share/nodejs/acorn)
+  set(DOTWICK_NODE_ENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+endif()
+
+# main.cpp includes <allegro.h> for its entry marker only; on the web there
+# is no library and the marker stands for nothing.
+set(DOTWICK_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(WRITE ${DOTWICK_WEB_INCLUDE}/allegro.h
+  "// The entry marker of main.cpp: the web build has no Allegro.\n#pragma once\n#define END_OF_MAIN()\n")
+
+# The whole game over the web layer: main and the random draws beside the
+# game's libraries.
+add_executable(dotwick game/main.cpp game/random.cpp gfx/gfx_web.cpp)
+target_link_libraries(dotwick PRIVATE dotwick_game)
+target_include_directories(dotwick PRIVATE ${CMAKE_SOURCE_DIR} ${DOTWICK_WEB_INCLUDE})
+set_target_properties(dotwick PROPERTIES SUFFIX .js)
+if(DOTWICK_NODE_ENV)
+  set_target_properties(dotwick PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")
+endif()
+# ASYNCIFY lets gfx_delay sleep inside the game's loops; MODULARIZE lets the
+# page start the program again after a quit, in a fresh instance.
+target_link_options(dotwick PRIVATE
+  -sASYNCIFY -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=createDotwick
+  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+
+# The page, and the shipped maps it hands the program.
+foreach(page_file index.html page.js)
+  configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
+endforeach()
+foreach(map_file map00.txt map01.txt map02.txt)
+  configure_file(data/${map_file} ${CMAKE_BINARY_DIR}/maps/${map_file} COPYONLY)
+endforeach()
+
+# The page in headless Chromium. The attract case composes its pictures
+# from the images the Linux build's image_dump prints (DOTWICK_IMAGE_DUMP).
+enable_testing()
+find_program(DOTWICK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(DOTWICK_WEB_CASES
+  test_web.Loading
+  test_web.Pictures
+  test_web.Play
+  test_web.Levels
+  test_web.Keys
+  test_web.Quit
+  test_web.Maps
+  test_web.Probe)
+# The list and the case file must agree, so that no group is lost unseen.
+file(STRINGS ${CMAKE_SOURCE_DIR}/tests/web/test_web.py DOTWICK_WEB_CLASSES
+  REGEX "^class [A-Za-z]+\\((WebCase|unittest\\.TestCase)\\):")
+set(DOTWICK_WEB_FOUND)
+foreach(line ${DOTWICK_WEB_CLASSES})
+  string(REGEX REPLACE "^class ([A-Za-z]+).*" "test_web.\\1" group "${line}")
+  list(APPEND DOTWICK_WEB_FOUND ${group})
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/test_web.py)
+foreach(case ${DOTWICK_WEB_CASES} ${DOTWICK_WEB_FOUND})
+  if(NOT case IN_LIST DOTWICK_WEB_CASES OR NOT case IN_LIST DOTWICK_WEB_FOUND)
+    message(FATAL_ERROR "web case ${case}: DOTWICK_WEB_CASES in ${CMAKE_CURRENT_LIST_FILE} "
+      "and the groups of tests/web/test_web.py must name the same cases")
+  endif()
+endforeach()
+foreach(case ${DOTWICK_WEB_CASES})
+  add_test(NAME web_${case}
+    COMMAND ${DOTWICK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/run_web.py
+      --web ${CMAKE_BINARY_DIR} --out ${CMAKE_BINARY_DIR}/web-out ${case})
+  set_tests_properties(web_${case} PROPERTIES LABELS web TIMEOUT 600)
+endforeach()
+
+# The layer's calls that the game never makes (tests/e2e/gfx_probe.cpp, as
+# on Linux), over the web layer, for the web cases.
+add_executable(gfx_probe tests/e2e/gfx_probe.cpp gfx/gfx_web.cpp)
+target_include_directories(gfx_probe PRIVATE ${CMAKE_SOURCE_DIR} ${DOTWICK_WEB_INCLUDE})
+set_target_properties(gfx_probe PROPERTIES SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
+if(DOTWICK_NODE_ENV)
+  set_target_properties(gfx_probe PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")
+endif()
+target_link_options(gfx_probe PRIVATE
+  -sASYNCIFY -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=createGfxProbe
+  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)

@@ -1,0 +1,287 @@
+// The graphics and input layer in a web page, built with Emscripten. The
+// display is the page's 600 x 400 canvas, kept here as an RGBA picture;
+// the pixels changed since the last push reach the canvas in one
+// putImageData before each sleep, which is where every flush of the game
+// ends. Sleeps are emscripten_sleep under ASYNCIFY: the game keeps its own
+// loops, and the browser runs (draws, takes keys) while the game sleeps.
+//
+// The page owns the keyboard: it keeps the set of keys held on the focused
+// canvas (by their KeyboardEvent.code), which read_action asks about. The
+// game's output lines go to the page through Module.print and printErr.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gfx/gfx.h"
+
+// A window: a part of the display, as a sub-bitmap is on the desktop.
+struct BITMAP {
+    int x, y, width, height;
+};
+
+namespace {
+
+constexpr int DISPLAY_W = 600;
+constexpr int DISPLAY_H = 400;
+constexpr const char *VARIANT_NOTICE = "Web variant: 600 x 400 canvas filled by the game window";
+constexpr const char *EMSCRIPTEN_ADDRESS = "https://emscripten.org/";
+
+struct Rgb {
+    unsigned char r, g, b;
+};
+constexpr Rgb WHITE{255, 255, 255};
+constexpr Rgb BLACK{0, 0, 0};
+constexpr Rgb TEAL{0, 128, 128};
+
+// The display as the canvas should show it, 4 bytes (R, G, B, A) a pixel,
+// and the rows changed since the last push: [dirty_top, dirty_end).
+unsigned char display[DISPLAY_H][DISPLAY_W][4];
+int dirty_top = DISPLAY_H;
+int dirty_end = 0;
+
+}  // namespace
+
+// ---------------------------------------------------------------- the page
+
+// True when the page has a canvas to draw on.
+EM_JS(int, page_has_canvas, (), { return Module.canvas ? 1 : 0; });
+
+// Copies rows [top, top + rows) of the RGBA display at pixels to the canvas.
+EM_JS(void, page_show_rows, (const unsigned char *pixels, int width, int top, int rows), {
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels + top * width * 4, rows * width * 4);
+    Module.canvas.getContext("2d").putImageData(new ImageData(bytes, width, rows), 0, top);
+    Module.picturesShown = (Module.picturesShown || 0) + 1;
+});
+
+// Names the page after the window, as the desktop names its window.
+EM_JS(void, page_set_title, (const char *title), { document.title = UTF8ToString(title); });
+
+// True while the key with that KeyboardEvent.code is held on the canvas.
+EM_JS(int, page_key_held, (const char *code), {
+    return Module.keysHeld && Module.keysHeld.has(UTF8ToString(code)) ? 1 : 0;
+});
+
+namespace {
+
+// Sends the changed rows to the canvas, if any changed.
+void push_changes()
+{
+    if (dirty_end <= dirty_top)
+        return;
+    page_show_rows(&display[0][0][0], DISPLAY_W, dirty_top, dirty_end - dirty_top);
+    dirty_top = DISPLAY_H;
+    dirty_end = 0;
+}
+
+void mark_rows(int top, int end)
+{
+    if (top < dirty_top)
+        dirty_top = top;
+    if (end > dirty_end)
+        dirty_end = end;
+}
+
+// Sets one display pixel; (x, y) must lie on the display.
+void put_display(int x, int y, Rgb colour)
+{
+    unsigned char *p = display[y][x];
+    p[0] = colour.r;
+    p[1] = colour.g;
+    p[2] = colour.b;
+    p[3] = 255;
+}
+
+// Fills a rectangle of the display, clipped to it.
+void fill_display(int x, int y, int width, int height, Rgb colour)
+{
+    const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    const int x1 = x + width > DISPLAY_W ? DISPLAY_W : x + width;
+    const int y1 = y + height > DISPLAY_H ? DISPLAY_H : y + height;
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    for (int row = y0; row < y1; ++row)
+        for (int col = x0; col < x1; ++col)
+            put_display(col, row, colour);
+    mark_rows(y0, y1);
+}
+
+// Sets a pixel of the window, dropped when it lies outside it, as a
+// sub-bitmap clips its drawing.
+void put_window(BITMAP *window, int x, int y, Rgb colour)
+{
+    if (x < 0 || y < 0 || x >= window->width || y >= window->height)
+        return;
+    put_display(window->x + x, window->y + y, colour);
+    mark_rows(window->y + y, window->y + y + 1);
+}
+
+Rgb colour_of(int on) { return on ? WHITE : BLACK; }
+
+// One little-endian field of a BMP header.
+void put_le(std::string *out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// The window as a 24-bit BMP file: bottom row first, rows padded to 4 bytes.
+std::string bmp_of(const BITMAP *window)
+{
+    const std::uint32_t stride = (static_cast<std::uint32_t>(window->width) * 3 + 3) & ~3u;
+    const std::uint32_t size = stride * static_cast<std::uint32_t>(window->height);
+    std::string out = "BM";
+    put_le(&out, 54 + size, 4);
+    put_le(&out, 0, 4);
+    put_le(&out, 54, 4);
+    put_le(&out, 40, 4);
+    put_le(&out, static_cast<std::uint32_t>(window->width), 4);
+    put_le(&out, static_cast<std::uint32_t>(window->height), 4);
+    put_le(&out, 1, 2);
+    put_le(&out, 24, 2);
+    for (int i = 0; i < 6; ++i)
+        put_le(&out, 0, 4);
+    for (int row = window->height - 1; row >= 0; --row) {
+        const unsigned char *p = display[window->y + row][window->x];
+        for (int col = 0; col < window->width; ++col, p += 4) {
+            out.push_back(static_cast<char>(p[2]));
+            out.push_back(static_cast<char>(p[1]));
+            out.push_back(static_cast<char>(p[0]));
+        }
+        out.append(stride - static_cast<std::uint32_t>(window->width) * 3, '\0');
+    }
+    return out;
+}
+
+}  // namespace
+
+// The page starts the program without a command line; the page itself
+// zooms the canvas to fit.
+void gfx_set_options(const DisplayOptions *) {}
+
+const char *program_name() { return "dotwick"; }
+
+void show_notice(const char *text, int is_error) { std::fputs(text, is_error ? stderr : stdout); }
+
+int gfx_init()
+{
+    std::puts("Multi-Platform GFX Header");
+    std::puts(VARIANT_NOTICE);
+    if (!page_has_canvas())
+        fatal("web:canvas");
+    std::printf("Using the page's canvas, Emscripten %d.%d.%d\n", __EMSCRIPTEN_major__,
+                __EMSCRIPTEN_minor__, __EMSCRIPTEN_tiny__);
+    std::printf("Built with Emscripten, see %s\n", EMSCRIPTEN_ADDRESS);
+    fill_display(0, 0, DISPLAY_W, DISPLAY_H, TEAL);
+    return 0;
+}
+
+void gfx_exit()
+{
+    std::fputs("Closing GFX...", stdout);
+    push_changes();
+    std::puts("done");
+}
+
+void gfx_reraise_signal() {}  // no signal reaches a page
+
+BITMAP *new_window(const char *title, int width, int height, int, int)
+{
+    // The game window fills the canvas, as in the windowed desktop build.
+    page_set_title(title);
+    BITMAP *window = static_cast<BITMAP *>(std::malloc(sizeof(BITMAP)));
+    if (!window)
+        fatal("web:new_window");
+    *window = BITMAP{0, 0, width < DISPLAY_W ? width : DISPLAY_W, height < DISPLAY_H ? height : DISPLAY_H};
+    clear_window(window);
+    return window;
+}
+
+void destroy_window(BITMAP *window) { std::free(window); }
+
+void window_pixel(BITMAP *window, int x, int y, int on)
+{
+    if (window)
+        put_window(window, x, y, colour_of(on));
+}
+
+void clear_window(BITMAP *window)
+{
+    if (window)
+        fill_display(window->x, window->y, window->width, window->height, BLACK);
+}
+
+void window_line(BITMAP *window, int x1, int y1, int x2, int y2, int on)
+{
+    // Bresenham's line, both ends included.
+    const int dx = x2 > x1 ? x2 - x1 : x1 - x2, sx = x1 < x2 ? 1 : -1;
+    const int dy = y2 > y1 ? y1 - y2 : y2 - y1, sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        put_window(window, x1, y1, colour_of(on));
+        if (x1 == x2 && y1 == y2)
+            return;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void gfx_delay(int ms)
+{
+    std::fflush(stdout);
+    push_changes();  // the flush that came before reaches the page
+    emscripten_sleep(static_cast<unsigned>(ms < 0 ? 0 : ms));
+}
+
+int save_window(BITMAP *window, const char *name)
+{
+    const std::string file = std::string(name) + ".bmp";
+    std::printf("Now saving \"%s\"...", file.c_str());
+    const std::string bytes = bmp_of(window);
+    std::FILE *out = std::fopen(file.c_str(), "wb");
+    int result = 1;
+    if (out) {
+        result = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() ? 0 : 1;
+        result |= std::fclose(out) != 0;
+    }
+    if (result != 0)
+        std::fputs("failed ", stdout);
+    std::puts("done");
+    return result;
+}
+
+void fatal(const char *message)
+{
+    std::printf("\nError - %s\n", message);
+    std::fprintf(stderr, "%s\n", message);
+    std::exit(1);
+}
+
+int read_action()
+{
+    // The desktop's table, by KeyboardEvent.code: the first row with a key held wins.
+    struct Row {
+        const char *key1, *key2;
+        int action;
+    };
+    static constexpr Row ROWS[] = {
+        {"KeyA", "ArrowLeft", ACTION_LEFT},   {"KeyW", "ArrowUp", ACTION_UP},
+        {"KeyS", "ArrowDown", ACTION_DOWN},   {"KeyD", "ArrowRight", ACTION_RIGHT},
+        {"Escape", "KeyO", ACTION_QUIT},      {"F5", "F5", ACTION_NEXT_LEVEL},
+        {"F6", "F6", ACTION_EXTRA_LIFE},      {"F12", "F12", ACTION_END_GAME},
+    };
+    for (const Row &row : ROWS)
+        if (page_key_held(row.key1) || page_key_held(row.key2))
+            return row.action;
+    return ACTION_NONE;
+}

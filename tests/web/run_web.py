@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""Runs the web cases: the built page in headless Chromium.
+
+    python3 tests/web/run_web.py --web build-web [--image-dump PATH] [CASE ...]
+
+CASE is test_web or one of its groups (test_web.Play, ...); with none
+given, every group runs. The attract case composes its pictures from the
+images that the Linux build's image_dump prints (--image-dump, or the
+environment's DOTWICK_IMAGE_DUMP). The closing line reads
+"N passed, N failed" and the status is non-zero on any failure.
+"""
+
+import argparse
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # keep the source tree clean
+
+import rig  # noqa: E402
+import web_rig  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--web", required=True, help="the web build folder (build-web)")
+    parser.add_argument("--image-dump", help="the Linux build's tests/e2e/image_dump")
+    parser.add_argument("--out", help="where failed captures and diffs are written")
+    parser.add_argument("cases", nargs="*")
+    args = parser.parse_args()
+
+    web_rig.config["web"] = os.path.abspath(args.web)
+    rig.config["source"] = SOURCE
+    rig.config["out"] = os.path.abspath(args.out or os.path.join(args.web, "web-out"))
+    if args.image_dump:
+        rig.config["image_dump"] = os.path.abspath(args.image_dump)
+    if not os.path.isfile(rig.config["image_dump"]):
+        parser.error("no image_dump at %r: build the Linux tree's test targets and name its "
+                     "tests/e2e/image_dump with --image-dump or DOTWICK_IMAGE_DUMP"
+                     % rig.config["image_dump"])
+
+    suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or ["test_web"])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
+    passed = max(0, result.testsRun - failed - len(result.skipped))
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed or result.testsRun == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

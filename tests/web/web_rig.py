@@ -1,0 +1,439 @@
+"""The web rig: the built page served on 127.0.0.1, in Debian's headless
+Chromium driven over the DevTools protocol (python3-websocket).
+
+    site = Site(build_web)                 # a copy of the page, the module, maps/
+    server = Server(site.root)             # http.server on a free port
+    browser = Browser()                    # headless Chromium, a fresh profile
+    page = browser.page()                  # the one tab
+    page.open(server.url("index.html"))    # waits for the page to start or fail
+    page.pick_maps({"map00.txt": text, ...})   # the page's own file picker
+    page.click_canvas()                    # a real click: the game gets the keys
+    page.key_down("Left") / key_up / press / held(...)   # real key events
+    shot = page.capture()                  # the canvas's pixels, a rig.Picture
+    page.wait_picture(test, "what")        # polls captures; on timeout saves the last
+    page.console_lines(), page.state(), page.status()
+
+Every wait fails at once, with the page's own words, when the page says
+that the game failed; a wait that times out writes its last capture to the
+output folder and names what it waited for. WebCase is a unittest case with
+its own server and browser, both stopped however the case ends.
+"""
+
+import base64
+import ctypes
+import functools
+import http.server
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import urllib.request
+import zlib
+
+try:
+    import websocket
+except ImportError as missing:
+    raise ImportError("the web rig needs python3-websocket for /usr/bin/python3 "
+                      "(bash tools/deps.sh web installs it)") from missing
+
+import rig
+from rig import Picture
+
+config = {
+    "web": os.environ.get("DOTWICK_WEB_BUILD", ""),  # the build-web folder
+    "chromium": os.environ.get("DOTWICK_CHROMIUM", "/usr/bin/chromium"),
+}
+
+WIDTH, HEIGHT = 600, 400
+SITE_FILES = ("index.html", "page.js", "dotwick.js", "dotwick.wasm")
+MAP_FILES = ("map00.txt", "map01.txt", "map02.txt")
+
+# rig's key names (X keysyms), as a browser reports them: key, code and the
+# Windows virtual key code that Chromium's key events carry.
+KEYS = {
+    "Left": ("ArrowLeft", "ArrowLeft", 37), "Up": ("ArrowUp", "ArrowUp", 38),
+    "Right": ("ArrowRight", "ArrowRight", 39), "Down": ("ArrowDown", "ArrowDown", 40),
+    "a": ("a", "KeyA", 65), "w": ("w", "KeyW", 87), "s": ("s", "KeyS", 83),
+    "d": ("d", "KeyD", 68), "o": ("o", "KeyO", 79), "x": ("x", "KeyX", 88),
+    "Escape": ("Escape", "Escape", 27), "Return": ("Enter", "Enter", 13),
+    "Tab": ("Tab", "Tab", 9),
+    "F5": ("F5", "F5", 116), "F6": ("F6", "F6", 117), "F12": ("F12", "F12", 123),
+}
+
+
+def _die_with_parent():
+    """Child side of Popen: its own process group, and SIGTERM when the
+    runner dies."""
+    os.setpgid(0, 0)
+    try:
+        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
+# ---------------------------------------------------------------- serving
+
+class Site:
+    """A folder of its own holding a copy of the built page, so that a case
+    may add or take away files (a maps folder, a missing module)."""
+
+    def __init__(self, build=None):
+        build = build or config["web"]
+        self.root = tempfile.mkdtemp(prefix="dotwick-web-")
+        for name in SITE_FILES:
+            path = os.path.join(build, name)
+            if not os.path.isfile(path):
+                shutil.rmtree(self.root, ignore_errors=True)
+                raise RuntimeError("no %s in the web build %r: run bash tools/web.sh" % (name, build))
+            shutil.copy(path, self.root)
+        shutil.copytree(os.path.join(build, "maps"), os.path.join(self.root, "maps"))
+
+    def write(self, relative, data):
+        path = os.path.join(self.root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data.encode() if isinstance(data, str) else data)
+
+    def remove(self, relative):
+        os.remove(os.path.join(self.root, relative))
+
+    def cleanup(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def log_message(self, *args):
+        pass
+
+
+class Server:
+    """http.server on 127.0.0.1, on a port the system picks, in a thread."""
+
+    def __init__(self, root):
+        handler = functools.partial(_QuietHandler, directory=root)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path=""):
+        return "http://127.0.0.1:%d/%s" % (self.port, path)
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+# ---------------------------------------------------------------- the browser
+
+class Browser:
+    """Headless Chromium with a fresh profile and a DevTools port of its own."""
+
+    def __init__(self, width=1000, height=900, timeout=30):
+        self.profile = tempfile.mkdtemp(prefix="dotwick-chromium-")
+        args = [config["chromium"], "--headless=new", "--disable-gpu", "--disable-quic",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
+                "--window-size=%d,%d" % (width, height), "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
+        self.log = open(os.path.join(self.profile, "chromium.log"), "wb")
+        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log,
+                                     stderr=self.log, preexec_fn=_die_with_parent)
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        self.port = int(rig.wait_for(lambda: self._read_port(port_file), timeout, step=0.05,
+                                     what="Chromium's DevToolsActivePort file"))
+
+    def _read_port(self, path):
+        if self.proc.poll() is not None:
+            raise RuntimeError("Chromium ended at once (status %d)" % self.proc.returncode)
+        try:
+            with open(path) as f:
+                first = f.readline().strip()
+        except OSError:
+            return None
+        return first if first.isdigit() else None
+
+    def page(self, timeout=30):
+        """The browser's tab, over its own DevTools connection."""
+        def find():
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=10) as r:
+                targets = json.load(r)
+            return next((t for t in targets if t.get("type") == "page"), None)
+        target = rig.wait_for(find, 30, step=0.1, what="Chromium's tab")
+        # The library's own UTF-8 check of each message is pure Python: it
+        # took some 300 ms on a capture's 1.3 MB.
+        return Page(websocket.create_connection(target["webSocketDebuggerUrl"], timeout=60,
+                                                suppress_origin=True,
+                                                skip_utf8_validation=True))
+
+    def stop(self):
+        if self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, signal.SIGTERM)
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.wait()
+            except ProcessLookupError:
+                pass
+        self.log.close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class PageFailed(AssertionError):
+    """The page said that the game failed."""
+
+
+# The canvas as zlib-compressed RGBA bytes in base64, read with getImageData
+# and packed by the browser's own CompressionStream: sent as they are, the
+# 960,000 bytes took some 60 ms a capture through the DevTools socket.
+_CAPTURE = """(async () => {
+  const c = document.getElementById("screen");
+  const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+  const packed = new Uint8Array(await new Response(
+    new Blob([d]).stream().pipeThrough(new CompressionStream("deflate"))).arrayBuffer());
+  const parts = [];
+  for (let i = 0; i < packed.length; i += 0x8000)
+    parts.push(String.fromCharCode.apply(null, packed.subarray(i, i + 0x8000)));
+  return [c.width, c.height, btoa(parts.join(""))];
+})()"""
+
+
+def _rgb_of_rgba(rgba):
+    rgb = bytearray(len(rgba) // 4 * 3)
+    for channel in range(3):
+        rgb[channel::3] = rgba[channel::4]
+    return bytes(rgb)
+
+
+class Page:
+    """One tab, driven over the DevTools protocol."""
+
+    def __init__(self, socket):
+        self.socket = socket
+        self.next_id = 0
+        self.last_capture = None
+
+    def call(self, method, **params):
+        """Sends one command and returns its result; events are passed over."""
+        self.next_id += 1
+        ident = self.next_id
+        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get("id") != ident:
+                continue
+            if "error" in reply:
+                raise RuntimeError("%s: %s" % (method, reply["error"]))
+            return reply["result"]
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("the page threw: %s" % result["exceptionDetails"])
+        return result["result"].get("value")
+
+    def close(self):
+        self.socket.close()
+
+    # ------------------------------------------------------------ reading
+
+    def state(self):
+        """loading, running, ended or failed, as the page says on its body."""
+        return self.evaluate("document.body ? document.body.dataset.state : ''")
+
+    def status(self):
+        return self.evaluate("document.getElementById('status').textContent")
+
+    def console_lines(self):
+        """The lines of the console panel under the canvas."""
+        text = self.evaluate("document.getElementById('console').textContent")
+        return text.splitlines()
+
+    def error_lines(self):
+        """The panel's lines that came from the program's standard error."""
+        return self.evaluate("Array.from(document.querySelectorAll('#console .error'))"
+                             ".map(e => e.textContent.replace(/\\n$/, ''))")
+
+    def check_alive(self):
+        """Fails at once when the page says that the game failed."""
+        if self.state() == "failed":
+            raise PageFailed("the page says: %s | console: %s"
+                             % (self.status(), " / ".join(self.console_lines()[-5:])))
+
+    def capture(self):
+        width, height, data = self.evaluate(_CAPTURE)
+        self.last_capture = Picture(width, height, _rgb_of_rgba(zlib.decompress(base64.b64decode(data))))
+        return self.last_capture
+
+    # ------------------------------------------------------------ waiting
+
+    def wait(self, test, what, timeout=20, step=0.02):
+        """Polls test() until it gives a true value, which is returned. Fails
+        at once when the page reports a failure."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.check_alive()
+            value = test()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                saved = (rig.save_failure("web_wait", self.last_capture)
+                         if self.last_capture is not None else "no capture")
+                raise TimeoutError("timed out after %g s waiting for %s (last capture: %s; "
+                                   "page status: %r)" % (timeout, what, saved, self.status()))
+            time.sleep(step)
+
+    def wait_picture(self, test, what, timeout=20):
+        """Waits for a capture of the canvas that passes test; returns it."""
+        return self.wait(lambda: (lambda shot: shot if test(shot) else None)(self.capture()),
+                         what, timeout)
+
+    def wait_line(self, line, timeout=20):
+        """Waits for that line in the console panel; returns every line."""
+        return self.wait(lambda: (lambda lines: lines if line in lines else None)(
+            self.console_lines()), "the console line %r" % line, timeout)
+
+    # ------------------------------------------------------------ acting
+
+    def navigate(self, url):
+        """Starts loading a page; does not wait."""
+        self.call("Page.navigate", url=url)
+
+    def open(self, url, timeout=30):
+        """Loads the page and waits until it runs the game (or has ended it);
+        fails at once when it says that the game failed."""
+        self.navigate(url)
+        self.wait(lambda: self.state() in ("running", "ended", "failed") and
+                  self.evaluate("document.readyState") == "complete",
+                  "the page at %s to load" % url, timeout)
+
+    def key_event(self, kind, name):
+        key, code, vk = KEYS[name]
+        self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+
+    def key_down(self, *names):
+        for name in names:
+            self.key_event("rawKeyDown", name)
+
+    def key_up(self, *names):
+        for name in names:
+            self.key_event("keyUp", name)
+
+    def press(self, name, hold=0.2):
+        """Holds a key for hold seconds (at least 0.15, so a poll sees it)."""
+        self.key_down(name)
+        try:
+            time.sleep(max(hold, 0.15))
+        finally:
+            self.key_up(name)
+
+    def held(self, *names):
+        return _Held(self, names)
+
+    def click(self, selector):
+        """A real mouse click in the middle of the element."""
+        box = self.evaluate("(() => { const r = document.querySelector(%s)"
+                            ".getBoundingClientRect(); return [r.x + r.width / 2,"
+                            " r.y + r.height / 2]; })()" % json.dumps(selector))
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1],
+                      button="left", clickCount=1)
+
+    def click_canvas(self):
+        """Clicks the canvas and waits for the page to say that the game has the keys."""
+        self.click("#screen")
+        self.wait(lambda: self.evaluate("document.activeElement.id") == "screen"
+                  and "has the keys" in self.status(), "the canvas to take the focus")
+
+    def set_files(self, selector, paths):
+        """Chooses files in a file input, as the player does in its dialog."""
+        root = self.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        self.call("DOM.setFileInputFiles", nodeId=node, files=list(paths))
+
+    def pick_maps(self, maps, folder):
+        """Writes maps (file name -> text) into folder and picks them with
+        the page's map input; waits for the page to name them."""
+        paths = []
+        for name in sorted(maps):
+            path = os.path.join(folder, name)
+            with open(path, "w") as f:
+                f.write(maps[name])
+            paths.append(path)
+        self.set_files("#maps", paths)
+        names = ", ".join(sorted(maps))
+        self.wait(lambda: ("Playing your maps: " + names) in self.evaluate(
+            "document.getElementById('maps-used').textContent"), "the page to take the maps")
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+
+class _Held:
+    def __init__(self, page, names):
+        self.page = page
+        self.names = names
+
+    def __enter__(self):
+        self.page.key_down(*self.names)
+        return self
+
+    def __exit__(self, *exc):
+        self.page.key_up(*self.names)
+        return False
+
+
+# ---------------------------------------------------------------- cases
+
+class WebCase(unittest.TestCase):
+    """A case with its own copy of the page, server and browser."""
+
+    window = (1000, 900)  # the browser window's size
+
+    def setUp(self):
+        self.site = Site()
+        self.addCleanup(self.site.cleanup)
+        self.server = Server(self.site.root)
+        self.addCleanup(self.server.stop)
+        self.browser = Browser(*self.window)
+        self.addCleanup(self.browser.stop)
+        self.page = self.browser.page()
+        self.addCleanup(self.page.close)
+        self.scratch = tempfile.mkdtemp(prefix="dotwick-web-maps-")
+        self.addCleanup(shutil.rmtree, self.scratch, True)
+
+    def open(self, query=""):
+        self.page.open(self.server.url("index.html" + query))
+        self.page.check_alive()
+
+    def start(self, maps=None):
+        """Opens the page, picks the maps (file name -> text) when given, and
+        clicks the canvas. Returns the page."""
+        self.open()
+        if maps:
+            self.page.pick_maps(maps, self.scratch)
+        self.page.click_canvas()
+        return self.page
+
+    def level_start(self, key="Left", timeout=20):
+        """Holds key on the attract screen until a maze shows; returns that
+        picture. The canvas changes once a flush, so the first picture with
+        a maze is the whole level start."""
+        with self.page.held(key):
+            return self.page.wait_picture(rig.shows_maze, "a level start after holding " + key,
+                                          timeout)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the browser version into build-web/: the page (index.html, page.js),
+# the program as dotwick.js and dotwick.wasm, and the shipped maps in maps/.
+# Installs what is missing first (tools/deps.sh web).
+#
+#   bash tools/web.sh          # build
+#   bash tools/web.sh serve    # build, then serve it on 127.0.0.1 until Ctrl-C
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=${DOTWICK_WEB_BUILD:-$top/build-web}
+jobs=${DOTWICK_JOBS:-$(nproc)}
+
+bash "$top/tools/deps.sh" web
+
+# Debian's Emscripten runs its tools under the machine's node, which may be
+# a node that does not look in Debian's module folder.
+if [[ -d /usr/share/nodejs/acorn ]]; then
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+fi
+
+# DOTWICK_WERROR=ON makes warnings errors, as the test command does.
+emcmake cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=Release \
+  -DDOTWICK_WERROR="${DOTWICK_WERROR:-OFF}" >/dev/null
+cmake --build "$out" -j"$jobs"
+echo "Built $out: index.html, page.js, dotwick.js, dotwick.wasm, maps/"
+
+if [[ "${1:-}" == serve ]]; then
+  port=${DOTWICK_WEB_PORT:-8018}
+  echo "Serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"
+  exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+fi

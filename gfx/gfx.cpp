@@ -156,18 +156,19 @@ struct Pad {
     PadLayout layout;
     int stick_x, stick_y, dpad_x, dpad_y;  // axis numbers (Linux), -1 for none
 };
-Pad pad = {0, -1, {7, 6}, 0, 1, -1, -1};
+Pad pad = {0, -1, XINPUT_LAYOUT, 0, 1, -1, -1};
 
 // Starts the library's joystick support, silently; no pad leaves it off.
 void open_pad()
 {
     if (install_joystick(JOY_TYPE_AUTODETECT) != 0 || num_joysticks == 0)
         return;
-    pad.present = 1;
 #ifdef __linux__
     PadMap map;
-    pad.device = open_pad_device(&map);
-    pad = {1, pad.device, {map.start, map.back}, map.stick_x, map.stick_y, map.dpad_x, map.dpad_y};
+    const int device = open_pad_device(&map);
+    pad = {1, device, {map.start, map.back}, map.stick_x, map.stick_y, map.dpad_x, map.dpad_y};
+#else
+    pad.present = 1;
 #endif
 }
 
@@ -317,6 +318,7 @@ int gfx_init()
 void gfx_exit()
 {
     std::fputs("Closing GFX...", stdout);
+    forget_pad();
     allegro_exit();
     std::puts("done");
 }

@@ -17,6 +17,10 @@ struct PadLayout {
     std::int32_t start, back;
 };
 
+// Start and Back as an XInput pad numbers them (Back 6, Start 7), where the
+// device's own map cannot be read.
+constexpr PadLayout XINPUT_LAYOUT = {7, 6};
+
 // How far the stick must lean, of its 128 each way, to steer.
 constexpr std::int32_t PAD_DEAD_ZONE = 64;
 

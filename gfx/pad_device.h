@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "gfx/pad.h"
+
 // Indices of the pad's buttons and axes as its driver numbers them; -1 for none.
 struct PadMap {
     std::int32_t start, back;      // buttons
@@ -13,9 +15,9 @@ struct PadMap {
     std::int32_t dpad_x, dpad_y;    // the d-pad's axes
 };
 
-// The layout of the common pads whose maps cannot be read: Back 6 and Start
-// 7 (as an XInput pad gives them), the stick on axes 0 and 1, no d-pad axes.
-constexpr PadMap DEFAULT_PAD_MAP = {7, 6, 0, 1, -1, -1};
+// What a pad whose maps cannot be read is taken for: Start and Back of
+// XINPUT_LAYOUT, the stick on axes 0 and 1, no d-pad axes.
+constexpr PadMap DEFAULT_PAD_MAP = {XINPUT_LAYOUT.start, XINPUT_LAYOUT.back, 0, 1, -1, -1};
 
 // Opens the device the library reads as the first pad (/dev/input/js0, else
 // /dev/js0), without reading from it, and fills map from its maps (keeping

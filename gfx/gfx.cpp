@@ -136,17 +136,24 @@ BITMAP *under_sign = nullptr;  // what the sign covers, while it is shown
 // Raised when the keyboard focus goes (with autopause), lowered when it comes
 // back, from the library's thread; pause_request takes it.
 std::atomic<int> focus_lost{0};
+// Raised when the focus comes back; the next look at P takes it.
+std::atomic<int> focus_back{0};
 
 void on_focus_out() { focus_lost = 1; }
-void on_focus_in() { focus_lost = 0; }
 
-// With autopause, losing the focus will ask for a pause.
+void on_focus_in()
+{
+    focus_lost = 0;
+    focus_back = 1;
+}
+
+// Follows the keyboard focus: its return for the pause keys, its loss too
+// with autopause.
 void watch_focus()
 {
-    if (!display_options.autopause)
-        return;
-    set_display_switch_callback(SWITCH_OUT, on_focus_out);
     set_display_switch_callback(SWITCH_IN, on_focus_in);
+    if (display_options.autopause)
+        set_display_switch_callback(SWITCH_OUT, on_focus_out);
 }
 
 // The first pad, when the library found one: which buttons and axes are which.
@@ -236,15 +243,44 @@ PadState read_pad()
 // seen up at two looks in a row, so the instant of release between the
 // repeats of a held key is not taken for one.
 struct PauseKeys {
-    int up_looks;  // looks in a row that saw them up, at most 2
-    int pressed;   // a press seen by read_action, for the next pause_request
+    int up_looks;     // looks in a row that saw them up, at most 2
+    int pressed;      // a press seen by read_action, for the next pause_request
+    int held_by_server;  // P held through a return of the focus (X), see p_down
 };
-PauseKeys pause_keys = {0, 0};
+PauseKeys pause_keys = {0, 0, 0};
+
+#ifdef ALLEGRO_WITH_XWINDOWS
+// Whether the X server holds P down, whichever window has the focus.
+int server_holds_p()
+{
+    char keys[32];
+    const KeyCode code = XKeysymToKeycode(_xwin.display, XK_p);
+    XQueryKeymap(_xwin.display, keys);
+    return code != 0 && (keys[code / 8] >> (code % 8) & 1);
+}
+#endif
+
+// Whether P is down. The library lets every key go when the focus goes; a P
+// still held when the focus comes back goes on repeating under X, which
+// would look like a new press: from the focus's return until the X server
+// lets P go, P counts as held.
+int p_down()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    if (focus_back.exchange(0))
+        pause_keys.held_by_server = 1;
+    if (pause_keys.held_by_server)
+        pause_keys.held_by_server = server_holds_p();
+    if (pause_keys.held_by_server)
+        return 1;
+#endif
+    return key[KEY_P];
+}
 
 // One look at P and Start: non-zero when this look sees a new press.
 int look_at_pause_keys(const PadState *state)
 {
-    const int down = key[KEY_P] || pad_start_held(state, &pad.layout);
+    const int down = p_down() || pad_start_held(state, &pad.layout);
     const int pressed = down && pause_keys.up_looks >= 2;
     pause_keys.up_looks = down ? 0 : pause_keys.up_looks < 2 ? pause_keys.up_looks + 1 : 2;
     return pressed;

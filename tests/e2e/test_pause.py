@@ -241,6 +241,36 @@ class Autopause(Paused):
                 rig.press(self.x, "Escape")
                 self.assertEqual(prog.wait(END_TIMEOUT), 0)
 
+    def test_a_p_held_across_a_lost_focus_does_not_resume_play(self):
+        for args in ((), ("--autopause",)):
+            with self.subTest(args=args):
+                self.p_held_across_a_lost_focus(args)
+
+    def p_held_across_a_lost_focus(self, args):
+        prog, display, game = self.start_counted("dotwick", "still.txt", args)
+        self.play(game)
+        rig.key_down(self.x, "p")
+        try:
+            paused = rig.wait_for(
+                lambda: (lambda s: s if shows_sign(s) else None)(capture(self.x, game)),
+                what="the sign after P")
+            # the focus goes and comes back while P stays down (the library
+            # lets every key go when the focus goes): play stays paused
+            set_focus(self.x, int(display.id, 16))
+            set_focus(self.x, self.x.screen().root.id)
+            looks = self.looks()
+            rig.wait_for(lambda: self.looks() > looks + 5, what="the pause's looks")
+            set_focus(self.x, X.PointerRoot)
+            self.check_still(game, paused)
+        finally:
+            rig.key_up(self.x, "p")
+        looks = self.looks()
+        rig.wait_for(lambda: self.looks() > looks + 3, what="the pause's looks")
+        rig.press(self.x, "p", hold=0.2)
+        rig.wait_for(lambda: not shows_sign(capture(self.x, game)), what="the sign to go")
+
+        rig.press(self.x, "Escape")
+        self.assertEqual(prog.wait(END_TIMEOUT), 0)
 
 if __name__ == "__main__":
     unittest.main()

@@ -197,7 +197,10 @@ int axis_pos(int index)
     return joy[0].stick[index / 2].axis[index % 2].pos;
 }
 
+#ifdef __linux__
+// -1, 0 or 1: where an axis of the d-pad stands.
 int sign_of(int pos) { return pos <= -PAD_DEAD_ZONE ? -1 : pos >= PAD_DEAD_ZONE ? 1 : 0; }
+#endif
 
 // The d-pad as -1, 0 or 1 on each axis: axes of its own on Linux, the
 // digital stick the library makes of a hat elsewhere.

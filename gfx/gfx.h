@@ -19,7 +19,7 @@ enum Action : int {
     ACTION_END_GAME = 50,
     ACTION_NEXT_LEVEL = 51,
     ACTION_EXTRA_LIFE = 52,
-    ACTION_PAD_BUTTON = 53,  // a pad button that neither steers nor quits
+    ACTION_PAD_BUTTON = 53,  // a pad button that neither steers nor quits: ends the attract screen
 };
 
 // What pause_request reports.
@@ -92,10 +92,11 @@ int save_window(BITMAP *window, const char *name);
 // has been asked for from outside.
 int read_action();
 
-// The request to pause or resume play made since the last call: P or Start
-// gone down since they were last seen up (a press first seen by read_action
-// counts only until the next read_action), or, with autopause, the focus
-// lost and not yet regained. The frame loop asks between frames.
+// The request to pause or resume play made since the last call, PAUSE_NONE
+// for none: P or the pad's Start newly pressed (a press that read_action saw
+// first is kept only until the next read_action, so one made on the attract
+// screen is dropped), or, with autopause, the keyboard focus lost and not
+// regained. The frame loop asks between frames.
 int pause_request();
 
 // Shows that play is paused: a sign over the middle of the window and, in

@@ -246,8 +246,8 @@ PadState read_pad()
 // seen up at two looks in a row, so the instant of release between the
 // repeats of a held key is not taken for one.
 struct PauseKeys {
-    int up_looks;     // looks in a row that saw them up, at most 2
-    int pressed;      // a press seen by read_action, for the next pause_request
+    int up_looks;        // looks in a row that saw them up, at most 2
+    int pressed;         // a press seen by read_action, for the next pause_request
     int held_by_server;  // P held through a return of the focus (X), see p_down
 };
 PauseKeys pause_keys = {0, 0, 0};

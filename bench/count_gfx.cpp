@@ -53,3 +53,7 @@ void fatal(const char *message)
 }
 
 int read_action() { return ACTION_NONE; }
+
+int pause_request() { return PAUSE_NONE; }
+
+void show_paused(BITMAP *, int) {}

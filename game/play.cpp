@@ -27,6 +27,7 @@ constexpr LevelPace LEVELS[] = {
 constexpr std::int32_t LAST_LEVEL = sizeof LEVELS / sizeof LEVELS[0] - 1;
 
 constexpr int LEVEL_START_PAUSE_MS = 1500;
+constexpr int PAUSED_LOOK_MS = 20;  // while paused, the sleep between looks at the keys
 constexpr std::int32_t MAP_FILES = 3;
 
 // Where the player starts on a map without a start marker: cell (15, 12).
@@ -50,6 +51,30 @@ const LevelPace &level_pace(std::int32_t level)
     if (level > LAST_LEVEL)
         level = LAST_LEVEL;
     return LEVELS[level];
+}
+
+// Holds play still until a second P (or Start), or a quit: the sign shown, short
+// sleeps, and nothing of the game touched but the quit flag.
+void hold_paused(Game *game)
+{
+    show_paused(game->window, 1);
+    while (pause_request() != PAUSE_TOGGLE) {
+        if (read_action() == ACTION_QUIT) {
+            quit = 1;
+            break;
+        }
+        gfx_delay(PAUSED_LOOK_MS);
+    }
+    show_paused(game->window, 0);
+}
+
+// Between frames: a request to pause holds play still, unless the frame
+// just ended the level, the game or the program.
+void pause_if_asked(Game *game)
+{
+    const int request = pause_request();
+    if (request != PAUSE_NONE && !quit && !game->game_over && !game->level_done)
+        hold_paused(game);
 }
 
 }  // namespace
@@ -103,8 +128,10 @@ void play_level(Game *game)
     start_level(game);
     reset_actors(game);
     // Flags raised during a frame are seen only here, after its sleep.
-    for (std::int32_t frame = 1; !quit && !game->game_over && !game->level_done; ++frame)
+    for (std::int32_t frame = 1; !quit && !game->game_over && !game->level_done; ++frame) {
         play_frame(game, frame);
+        pause_if_asked(game);
+    }
 }
 
 void play_game(Game *game)

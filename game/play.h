@@ -14,7 +14,9 @@ void start_level(Game *game);
 // Runs one frame of play, every step in its fixed order.
 void play_frame(Game *game, std::int32_t frame);
 
-// Runs one level: its start, then frames until quit, game over or level done.
+// Runs one level: its start, then frames until quit, game over or level done;
+// between frames, P (or the pad's Start, or a lost focus with autopause)
+// holds play still until P again or a quit.
 void play_level(Game *game);
 
 // Runs one game from reset_game to the high-score update.

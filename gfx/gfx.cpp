@@ -6,6 +6,10 @@
 // A quit can also be asked for from outside the game: by the window's close
 // button, or by SIGINT or SIGTERM. Each only raises a flag; read_action then
 // reports the quit action, so the game ends through its own shutdown.
+//
+// The first gamepad, where the library finds one, steers and quits beside
+// the keys; P, the pad's Start and (with autopause) a lost focus ask for a
+// pause, which the game reads between frames.
 #include "gfx/gfx.h"
 
 #include <allegro.h>
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "gfx/sleep_slice.h"
+#include "gfx/pad.h"
 
 #ifdef ALLEGRO_WITH_XWINDOWS
 #include <xalleg.h>
@@ -28,6 +33,10 @@ extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 #ifdef ALLEGRO_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
+
+#ifdef __linux__
+#include "gfx/pad_device.h"
 #endif
 
 namespace {
@@ -109,6 +118,191 @@ void draw_window_frame(const char *title, int width, int height, int x, int y)
     textprintf_centre_ex(screen, font, x + width / 2, y - 9, white(), -1, "%s", title);
 }
 
+// ---------------------------------------------------------------- input
+
+// The windowed program's title, as new_window set it.
+std::string window_title;
+
+// The sign shown over the middle of the window while play is paused.
+constexpr const char *PAUSED_SIGN = "PAUSED";
+constexpr int SIGN_W = 80;
+constexpr int SIGN_H = 24;
+BITMAP *under_sign = nullptr;  // what the sign covers, while it is shown
+
+// Raised when the keyboard focus goes (with autopause), lowered when it comes
+// back, from the library's thread; pause_request takes it.
+std::atomic<int> focus_lost{0};
+// Raised when the focus comes back; the next look at P takes it.
+std::atomic<int> focus_back{0};
+
+void on_focus_out() { focus_lost = 1; }
+
+void on_focus_in()
+{
+    focus_lost = 0;
+    focus_back = 1;
+}
+
+// Follows the keyboard focus: its return for the pause keys, its loss too
+// with autopause.
+void watch_focus()
+{
+    set_display_switch_callback(SWITCH_IN, on_focus_in);
+    if (display_options.autopause)
+        set_display_switch_callback(SWITCH_OUT, on_focus_out);
+}
+
+// The first pad, when the library found one: which buttons and axes are which.
+struct Pad {
+    int present;
+    int device;  // the kernel device watched for unplugging (Linux), or -1
+    PadLayout layout;
+    int stick_x, stick_y, dpad_x, dpad_y;  // axis numbers (Linux), -1 for none
+};
+Pad pad = {0, -1, XINPUT_LAYOUT, 0, 1, -1, -1};
+
+// Starts the library's joystick support, silently; no pad leaves it off.
+void open_pad()
+{
+    if (install_joystick(JOY_TYPE_AUTODETECT) != 0 || num_joysticks == 0)
+        return;
+#ifdef __linux__
+    PadMap map;
+    const int device = open_pad_device(&map);
+    pad = {1, device, {map.start, map.back}, map.stick_x, map.stick_y, map.dpad_x, map.dpad_y};
+#else
+    pad.present = 1;
+#endif
+}
+
+// A pad unplugged is forgotten: it gives nothing from then on.
+void forget_pad()
+{
+#ifdef __linux__
+    close_pad_device(pad.device);
+#endif
+    pad = {0, -1, {-1, -1}, -1, -1, -1, -1};
+}
+
+// The position, -128 to 127, of the pad's axis numbered as its driver numbers
+// them: the library pairs them into sticks in that order.
+int axis_pos(int index)
+{
+    if (index < 0 || index / 2 >= joy[0].num_sticks)
+        return 0;
+    return joy[0].stick[index / 2].axis[index % 2].pos;
+}
+
+#ifdef __linux__
+// -1, 0 or 1: where an axis of the d-pad stands.
+int sign_of(int pos) { return pos <= -PAD_DEAD_ZONE ? -1 : pos >= PAD_DEAD_ZONE ? 1 : 0; }
+#endif
+
+// The d-pad as -1, 0 or 1 on each axis: axes of its own on Linux, the
+// digital stick the library makes of a hat elsewhere.
+void read_dpad(PadState *state)
+{
+#ifdef __linux__
+    state->dpad_x = sign_of(axis_pos(pad.dpad_x));
+    state->dpad_y = sign_of(axis_pos(pad.dpad_y));
+#else
+    for (int s = 0; s < joy[0].num_sticks; ++s) {
+        const JOYSTICK_STICK_INFO &stick = joy[0].stick[s];
+        if ((stick.flags & JOYFLAG_ANALOGUE) || stick.num_axis != 2)
+            continue;
+        state->dpad_x = stick.axis[0].d1 ? -1 : stick.axis[0].d2 ? 1 : 0;
+        state->dpad_y = stick.axis[1].d1 ? -1 : stick.axis[1].d2 ? 1 : 0;
+    }
+#endif
+}
+
+// The pad as it is now; all at rest without a pad.
+PadState read_pad()
+{
+    PadState state = {0, 0, 0, 0, 0};
+    if (!pad.present)
+        return state;
+#ifdef __linux__
+    if (pad_device_gone(pad.device)) {
+        forget_pad();
+        return state;
+    }
+#endif
+    poll_joystick();
+    state.stick_x = axis_pos(pad.stick_x);
+    state.stick_y = axis_pos(pad.stick_y);
+    read_dpad(&state);
+    for (int b = 0; b < joy[0].num_buttons && b < 32; ++b)
+        if (joy[0].button[b].b)
+            state.buttons |= 1u << b;
+    return state;
+}
+
+// P and Start as the looks at them saw them. A press counts once they were
+// seen up at two looks in a row, so the instant of release between the
+// repeats of a held key is not taken for one.
+struct PauseKeys {
+    int up_looks;        // looks in a row that saw them up, at most 2
+    int pressed;         // a press seen by read_action, for the next pause_request
+    int held_by_server;  // P held through a return of the focus (X), see p_down
+};
+PauseKeys pause_keys = {0, 0, 0};
+
+#ifdef ALLEGRO_WITH_XWINDOWS
+// Whether the X server holds P down, whichever window has the focus.
+int server_holds_p()
+{
+    char keys[32];
+    const KeyCode code = XKeysymToKeycode(_xwin.display, XK_p);
+    XQueryKeymap(_xwin.display, keys);
+    return code != 0 && (keys[code / 8] >> (code % 8) & 1);
+}
+#endif
+
+// Whether P is down. The library lets every key go when the focus goes; a P
+// still held when the focus comes back goes on repeating under X, which
+// would look like a new press: from the focus's return until the X server
+// lets P go, P counts as held.
+int p_down()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    if (focus_back.exchange(0))
+        pause_keys.held_by_server = 1;
+    if (pause_keys.held_by_server)
+        pause_keys.held_by_server = server_holds_p();
+    if (pause_keys.held_by_server)
+        return 1;
+#endif
+    return key[KEY_P];
+}
+
+// One look at P and Start: non-zero when this look sees a new press.
+int look_at_pause_keys(const PadState *state)
+{
+    const int down = p_down() || pad_start_held(state, &pad.layout);
+    const int pressed = down && pause_keys.up_looks >= 2;
+    pause_keys.up_looks = down ? 0 : pause_keys.up_looks < 2 ? pause_keys.up_looks + 1 : 2;
+    return pressed;
+}
+
+// The action code of the keys held now, 0 for none.
+int key_action()
+{
+    struct Row {
+        int key1, key2, action;
+    };
+    static constexpr Row ROWS[] = {
+        {KEY_A, KEY_LEFT, ACTION_LEFT},     {KEY_W, KEY_UP, ACTION_UP},
+        {KEY_S, KEY_DOWN, ACTION_DOWN},     {KEY_D, KEY_RIGHT, ACTION_RIGHT},
+        {KEY_ESC, KEY_O, ACTION_QUIT},      {KEY_F5, KEY_F5, ACTION_NEXT_LEVEL},
+        {KEY_F6, KEY_F6, ACTION_EXTRA_LIFE}, {KEY_F12, KEY_F12, ACTION_END_GAME},
+    };
+    for (const Row &row : ROWS)
+        if (key[row.key1] || key[row.key2])
+            return row.action;
+    return ACTION_NONE;
+}
+
 }  // namespace
 
 void gfx_set_options(const DisplayOptions *options) { display_options = *options; }
@@ -147,6 +341,8 @@ int gfx_init()
         fatal("allegro:install_timer");
     if (install_keyboard() != 0)
         fatal("allegro:install_keyboard");
+    open_pad();
+    watch_focus();
 
     clear_to_color(screen, makecol(0, 128, 128));
     textprintf_centre_ex(screen, font, SCREEN_W / 2, SCREEN_H - 14, white(), -1,
@@ -157,6 +353,7 @@ int gfx_init()
 void gfx_exit()
 {
     std::fputs("Closing GFX...", stdout);
+    forget_pad();
     allegro_exit();
     std::puts("done");
 }
@@ -180,6 +377,7 @@ BITMAP *new_window(const char *title, int width, int height, int x, int y)
     if (!screen)
         return nullptr;
 #ifndef DOTWICK_CONSOLE
+    window_title = title;
     set_window_title(title);  // the window that shows this one is named after it
 #endif
     if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) {
@@ -254,17 +452,46 @@ int read_action()
         return ACTION_QUIT;
     if (keyboard_needs_poll())
         poll_keyboard();
-    struct Row {
-        int key1, key2, action;
-    };
-    static constexpr Row ROWS[] = {
-        {KEY_A, KEY_LEFT, ACTION_LEFT},     {KEY_W, KEY_UP, ACTION_UP},
-        {KEY_S, KEY_DOWN, ACTION_DOWN},     {KEY_D, KEY_RIGHT, ACTION_RIGHT},
-        {KEY_ESC, KEY_O, ACTION_QUIT},      {KEY_F5, KEY_F5, ACTION_NEXT_LEVEL},
-        {KEY_F6, KEY_F6, ACTION_EXTRA_LIFE}, {KEY_F12, KEY_F12, ACTION_END_GAME},
-    };
-    for (const Row &row : ROWS)
-        if (key[row.key1] || key[row.key2])
-            return row.action;
-    return ACTION_NONE;
+    const PadState state = read_pad();
+    pause_keys.pressed = look_at_pause_keys(&state);
+    if (int action = key_action())
+        return action;
+    return pad_action(&state, &pad.layout);
+}
+
+int pause_request()
+{
+    if (keyboard_needs_poll())
+        poll_keyboard();
+    const PadState state = read_pad();
+    const int pressed = look_at_pause_keys(&state) || pause_keys.pressed;
+    pause_keys.pressed = 0;
+    if (focus_lost.exchange(0))
+        return PAUSE_FOCUS_LOST;
+    return pressed ? PAUSE_TOGGLE : PAUSE_NONE;
+}
+
+void show_paused(BITMAP *window, int paused)
+{
+#ifndef DOTWICK_CONSOLE
+    set_window_title(paused ? (window_title + " (paused)").c_str() : window_title.c_str());
+#endif
+    if (!window)
+        return;
+    const int x = (window->w - SIGN_W) / 2;
+    const int y = (window->h - SIGN_H) / 2;
+    if (paused && !under_sign) {
+        under_sign = create_bitmap(SIGN_W, SIGN_H);
+        if (!under_sign)
+            return;
+        blit(window, under_sign, x, y, 0, 0, SIGN_W, SIGN_H);
+        rectfill(window, x, y, x + SIGN_W - 1, y + SIGN_H - 1, black());
+        rect(window, x, y, x + SIGN_W - 1, y + SIGN_H - 1, white());
+        textprintf_centre_ex(window, font, x + SIGN_W / 2, y + (SIGN_H - text_height(font)) / 2,
+                             white(), -1, "%s", PAUSED_SIGN);
+    } else if (!paused && under_sign) {
+        blit(under_sign, window, 0, 0, x, y, SIGN_W, SIGN_H);
+        destroy_bitmap(under_sign);
+        under_sign = nullptr;
+    }
 }

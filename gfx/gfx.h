@@ -1,6 +1,7 @@
 // The graphics and input layer: display, titled windows, pixels, pacing,
-// screenshots, fatal errors, and the keyboard and outside quit requests (the
-// window's close button, SIGINT, SIGTERM) as action codes.
+// screenshots, fatal errors, the keyboard, the first gamepad and outside quit
+// requests (the window's close button, SIGINT, SIGTERM) as action codes, and
+// requests to pause play.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,14 @@ enum Action : int {
     ACTION_END_GAME = 50,
     ACTION_NEXT_LEVEL = 51,
     ACTION_EXTRA_LIFE = 52,
+    ACTION_PAD_BUTTON = 53,  // a pad button that neither steers nor quits: ends the attract screen
+};
+
+// What pause_request reports.
+enum PauseRequest : int {
+    PAUSE_NONE = 0,
+    PAUSE_TOGGLE = 1,      // P or the pad's Start newly pressed: pause, or resume
+    PAUSE_FOCUS_LOST = 2,  // with autopause: the keyboard focus went away
 };
 
 // The zoom of DisplayOptions: ZOOM_AUTO picks the largest that fits the desktop.
@@ -78,5 +87,19 @@ int save_window(BITMAP *window, const char *name);
 [[noreturn]] void fatal(const char *message);
 
 // The action code of the keys held now, 0 when none of the mapped keys is;
-// ACTION_QUIT whatever is held once a quit has been asked for from outside.
+// then, with no key, the first pad's (d-pad or stick to steer, Back to quit,
+// another button ACTION_PAD_BUTTON); ACTION_QUIT whatever is held once a quit
+// has been asked for from outside.
 int read_action();
+
+// The request to pause or resume play made since the last call, PAUSE_NONE
+// for none: P or the pad's Start newly pressed (a press that read_action saw
+// first is kept only until the next read_action, so one made on the attract
+// screen is dropped), or, with autopause, the keyboard focus lost and not
+// regained. The frame loop asks between frames.
+int pause_request();
+
+// Shows that play is paused: a sign over the middle of the window and, in
+// the windowed program, " (paused)" after its title; with paused 0, takes
+// both away, putting back what lay under the sign. A null window gets no sign.
+void show_paused(BITMAP *window, int paused);

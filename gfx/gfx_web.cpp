@@ -65,7 +65,18 @@ EM_JS(int, page_key_held, (const char *code), {
     return Module.keysHeld && Module.keysHeld.has(UTF8ToString(code)) ? 1 : 0;
 });
 
+// Shows or takes away the pause sign laid over the canvas.
+EM_JS(void, page_show_paused, (int paused), {
+    document.body.dataset.paused = paused ? "yes" : "no";
+});
+
 namespace {
+
+// P as the last look at it found it, so that a press counts once.
+int p_was_down = 0;
+
+// The game window's title, which the page's title follows.
+std::string window_title;
 
 // Sends the changed rows to the canvas, if any changed.
 void push_changes()
@@ -191,6 +202,7 @@ void gfx_reraise_signal() {}  // no signal reaches a page
 BITMAP *new_window(const char *title, int width, int height, int, int)
 {
     // The game window fills the canvas, as in the windowed desktop build.
+    window_title = title;
     page_set_title(title);
     BITMAP *window = static_cast<BITMAP *>(std::malloc(sizeof(BITMAP)));
     if (!window)
@@ -284,4 +296,18 @@ int read_action()
         if (page_key_held(row.key1) || page_key_held(row.key2))
             return row.action;
     return ACTION_NONE;
+}
+
+int pause_request()
+{
+    const int down = page_key_held("KeyP");
+    const int pressed = down && !p_was_down;
+    p_was_down = down;
+    return pressed ? PAUSE_TOGGLE : PAUSE_NONE;
+}
+
+void show_paused(BITMAP *, int paused)
+{
+    page_set_title(paused ? (window_title + " (paused)").c_str() : window_title.c_str());
+    page_show_paused(paused);
 }

@@ -17,6 +17,9 @@ std::vector<fake::Event> event_log;
 std::vector<int> script;
 std::size_t script_pos = 0;
 int held = 0;
+std::vector<int> pause_script;
+std::size_t pause_pos = 0;
+int pause_calls = 0;
 long pixel_count = 0;
 std::vector<fake::PixelCall> pixel_calls_made;
 std::vector<fake::Notice> notices_shown;
@@ -34,6 +37,9 @@ void reset()
     script.clear();
     script_pos = 0;
     held = 0;
+    pause_script.clear();
+    pause_pos = 0;
+    pause_calls = 0;
     pixel_count = 0;
     pixel_calls_made.clear();
     notices_shown.clear();
@@ -47,6 +53,14 @@ void script_actions(const std::vector<int> &codes)
 }
 
 void hold_action(int code) { held = code; }
+
+void script_pause_requests(const std::vector<int> &requests)
+{
+    pause_script = requests;
+    pause_pos = 0;
+}
+
+int pause_looks() { return pause_calls; }
 
 int pixel(int x, int y)
 {
@@ -144,3 +158,11 @@ int read_action()
     event_log.push_back({fake::Event::POLL, code});
     return code;
 }
+
+int pause_request()
+{
+    ++pause_calls;
+    return pause_pos < pause_script.size() ? pause_script[pause_pos++] : PAUSE_NONE;
+}
+
+void show_paused(BITMAP *, int paused) { event_log.push_back({fake::Event::SIGN, paused}); }

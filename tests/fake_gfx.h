@@ -19,8 +19,9 @@ struct Event {
     enum Kind {
         DELAY,
         POLL,
+        SIGN,
     } kind;
-    int value;  // the sleep in ms, or the action code returned
+    int value;  // the sleep in ms, the action code returned, or show_paused's paused
 };
 
 // Forgets everything: pixels black, script and logs empty.
@@ -31,6 +32,12 @@ void script_actions(const std::vector<int> &codes);
 
 // read_action returns code at every poll from now on, once the script is used up.
 void hold_action(int code);
+
+// pause_request returns these in turn, then PAUSE_NONE for ever.
+void script_pause_requests(const std::vector<int> &requests);
+
+// How many times pause_request was called.
+int pause_looks();
 
 // The colour last set at (x, y) of the game window: 1 white, 0 black.
 int pixel(int x, int y);

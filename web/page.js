@@ -10,7 +10,7 @@ const MAP_FILES = ["map00.txt", "map01.txt", "map02.txt"];
 // focus the page takes them from the browser: F5 would reload the page, F12
 // open the developer tools, the arrows scroll.
 const GAME_KEYS = new Set(["ArrowLeft", "ArrowUp", "ArrowDown", "ArrowRight", "KeyA", "KeyW",
-  "KeyS", "KeyD", "Escape", "KeyO", "F5", "F6", "F12"]);
+  "KeyS", "KeyD", "Escape", "KeyO", "KeyP", "F5", "F6", "F12"]);
 
 const canvas = document.getElementById("screen");
 const statusLine = document.getElementById("status");
@@ -23,7 +23,11 @@ const keysHeld = new Set();
 let maps = {};      // map file name -> bytes, written into each run's folder
 let game = null;    // the running module, null when none runs
 
-function setState(state) { document.body.dataset.state = state; }
+// The page's state; a run that is not running shows no pause sign.
+function setState(state) {
+  document.body.dataset.state = state;
+  if (state !== "running") document.body.dataset.paused = "no";
+}
 
 function say(text) { statusLine.textContent = text; }
 

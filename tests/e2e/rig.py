@@ -257,12 +257,13 @@ def fixture(name):
         return f.read()
 
 
-def launch(path, x=None, maps=None, prefix=(), env=None):
+def launch(path, x=None, maps=None, prefix=(), env=None, args=()):
     """Starts the program at path in a new temporary directory holding maps.
 
     x is the XServer to show on, or None to run with no DISPLAY at all.
     maps maps file names to their text. prefix goes before the program
-    (e.g. a valgrind command line). stdout and stderr go to files.
+    (e.g. a valgrind command line), args after it. stdout and stderr go to
+    files.
     """
     workdir = tempfile.mkdtemp(prefix="dotwick-e2e-")
     for name, text in (maps or {}).items():
@@ -273,7 +274,7 @@ def launch(path, x=None, maps=None, prefix=(), env=None):
     stdout_path = os.path.join(workdir, "stdout.txt")
     stderr_path = os.path.join(workdir, "stderr.txt")
     with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:
-        proc = subprocess.Popen(list(prefix) + [os.path.abspath(path)], cwd=workdir, env=run_env,
+        proc = subprocess.Popen(list(prefix) + [os.path.abspath(path)] + list(args), cwd=workdir, env=run_env,
                                 stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                 preexec_fn=_die_with_parent)
     _live.append(proc)
@@ -779,11 +780,12 @@ class XCase(unittest.TestCase):
             self.fail("no %s program at %r" % (which, path))
         return path
 
-    def start(self, which, maps, prefix=(), timeout=10, env=None):
-        """Starts "dotwick" or "dotwick_con" on the maps, waits for its
-        display and puts the pointer over it. Returns the program, the
-        display's window and the game window's area on the screen."""
-        prog = self.launch(self.program(which), maps, prefix=prefix, env=env)
+    def start(self, which, maps, prefix=(), timeout=10, env=None, args=()):
+        """Starts "dotwick" or "dotwick_con" on the maps, with args on its
+        command line, waits for its display and puts the pointer over it.
+        Returns the program, the display's window and the game window's
+        area on the screen."""
+        prog = self.launch(self.program(which), maps, prefix=prefix, env=env, args=args)
         display = find_window(self.x, *DISPLAY_SIZE[which], timeout=timeout)
         pointer_over(self.x, display)
         ox, oy = GAME_ORIGIN[which]

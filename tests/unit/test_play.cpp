@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -224,6 +225,175 @@ TEST_F(Loops, HighScoreTakesOnlyAHigherScoreAlsoOnQuit)
         play_game(game_);
         EXPECT_EQ(game_->score, 10);
         EXPECT_EQ(game_->high_score, c.high_after) << "from " << c.high_before;
+    }
+}
+
+// The corridor with a power pellet on the player's way: three frames after
+// it is eaten the ghosts are frightened and the pellets blink.
+const char *const PELLET_MAP[20] = {
+    "##############################", "##############################",
+    "##############################", "##############################",
+    "##############################", "#......@......@<............##",
+    "##############################", "##############################",
+    "##############################", "#############=###=############",
+    "==============================", "##############=#=#############",
+    "##############################", "##############################",
+    "##############################", "##############################",
+    "##############################", "##############################",
+    "##############################", "##############################",
+};
+
+// What a level played to its end leaves behind.
+struct Played {
+    std::vector<fake::PixelCall> pixels;
+    std::vector<Event> events;
+    std::int32_t score, fright_timer, player_x;
+};
+
+// The events that are not the pause's own: its signs, and its polls and
+// sleeps between the signs.
+std::vector<Event> without_pause(const std::vector<Event> &events)
+{
+    std::vector<Event> out;
+    bool paused = false;
+    for (const Event &e : events) {
+        if (e.kind == Event::SIGN)
+            paused = e.value != 0;
+        else if (!paused)
+            out.push_back(e);
+    }
+    return out;
+}
+
+bool same_events(const std::vector<Event> &a, const std::vector<Event> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].value != b[i].value)
+            return false;
+    return true;
+}
+
+class Pause : public Loops {
+protected:
+    // Plays one level of PELLET_MAP on a fresh game with these scripts.
+    Played play(const std::vector<int> &actions, const std::vector<int> &requests)
+    {
+        write_map("map00.txt", PELLET_MAP);
+        delete_game(game_);
+        fake::reset();
+        quit = 0;
+        game_ = new_game(30, 20);
+        fake::script_actions(actions);
+        fake::script_pause_requests(requests);
+        play_level(game_);
+        return {fake::pixel_log(), fake::events(), game_->score, game_->fright_timer,
+                game_->player.x};
+    }
+};
+
+TEST_F(Pause, APauseHoldsEverythingAndPlayGoesOnFromTheSameFrame)
+{
+    // Five frames and F5, the pellet eaten in the third; paused after the
+    // fourth for two looks that find no second request.
+    const Played plain = play({0, 0, 0, 0, 0, ACTION_NEXT_LEVEL}, {});
+    const Played paused = play({0, 0, 0, 0, 0, 0, 0, ACTION_NEXT_LEVEL},
+                               {PAUSE_NONE, PAUSE_NONE, PAUSE_NONE, PAUSE_TOGGLE, PAUSE_NONE,
+                                PAUSE_NONE, PAUSE_TOGGLE});
+    ASSERT_GT(plain.fright_timer, 0) << "the pellet was eaten";
+    EXPECT_EQ(paused.pixels.size(), plain.pixels.size());
+    EXPECT_TRUE(paused.pixels.size() == plain.pixels.size() &&
+                std::equal(paused.pixels.begin(), paused.pixels.end(), plain.pixels.begin(),
+                           [](const fake::PixelCall &a, const fake::PixelCall &b) {
+                               return a.x == b.x && a.y == b.y && a.on == b.on;
+                           }))
+        << "the same pixels in the same order";
+    EXPECT_EQ(paused.score, plain.score);
+    EXPECT_EQ(paused.fright_timer, plain.fright_timer);
+    EXPECT_EQ(paused.player_x, plain.player_x);
+    EXPECT_TRUE(same_events(without_pause(paused.events), plain.events));
+    // The sign comes after the fourth frame's sleep; the pause polls and
+    // sleeps in short steps until the second request.
+    const std::vector<Event> &e = paused.events;
+    // level start, then four frames of a poll and a sleep
+    ASSERT_GE(e.size(), 1u + 8 + 6);
+    const Event expected[] = {{Event::SIGN, 1},  {Event::POLL, 0}, {Event::DELAY, 20},
+                              {Event::POLL, 0},  {Event::DELAY, 20}, {Event::SIGN, 0}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(e[9 + i].kind, expected[i].kind) << i;
+        EXPECT_EQ(e[9 + i].value, expected[i].value) << i;
+    }
+    EXPECT_EQ(e[8].kind, Event::DELAY);
+    EXPECT_EQ(e[8].value, 35);
+}
+
+TEST_F(Pause, RequestsAfterAFrameThatEndsTheLevelAreDropped)
+{
+    const struct {
+        int action;
+        int request;
+    } cases[] = {{ACTION_NEXT_LEVEL, PAUSE_TOGGLE}, {ACTION_END_GAME, PAUSE_TOGGLE},
+                 {ACTION_QUIT, PAUSE_TOGGLE},       {ACTION_QUIT, PAUSE_FOCUS_LOST}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const Played played = play({0, c.action}, {PAUSE_NONE, c.request});
+        for (const Event &e : played.events)
+            EXPECT_NE(e.kind, Event::SIGN);
+        EXPECT_EQ(fake::pause_looks(), 2) << "one look after each frame";
+    }
+}
+
+TEST_F(Pause, OnlyASecondPressResumesAndAQuitEndsThePause)
+{
+    const struct {
+        std::vector<int> actions, requests;
+        int quit;
+        std::vector<int> pause_sleeps;
+    } cases[] = {
+        // a lost focus pauses, and a second one while paused does not resume
+        {{0, 0, 0, ACTION_QUIT},
+         {PAUSE_FOCUS_LOST, PAUSE_FOCUS_LOST, PAUSE_NONE, PAUSE_TOGGLE},
+         1,
+         {20, 20}},
+        // the keys that steer, skip or end the game do nothing while paused
+        {{0, ACTION_LEFT, ACTION_NEXT_LEVEL, ACTION_END_GAME, ACTION_EXTRA_LIFE, ACTION_QUIT},
+         {PAUSE_TOGGLE},
+         1,
+         {20, 20, 20, 20}},
+    };
+    for (const auto &c : cases) {
+        const Played played = play(c.actions, c.requests);
+        EXPECT_EQ(quit, c.quit);
+        std::vector<int> sleeps;
+        bool paused = false;
+        int signs = 0;
+        for (const Event &e : played.events) {
+            if (e.kind == Event::SIGN) {
+                paused = e.value != 0;
+                ++signs;
+            } else if (paused && e.kind == Event::DELAY) {
+                sleeps.push_back(e.value);
+            }
+        }
+        EXPECT_EQ(signs, 2) << "shown, then taken away";
+        EXPECT_EQ(sleeps, c.pause_sleeps);
+        EXPECT_EQ(game_->lives, 3);
+        EXPECT_EQ(game_->level, 0);
+        EXPECT_EQ(game_->game_over, 0);
+    }
+}
+
+TEST_F(Pause, QuitWhilePausedEndsTheLevelAtOnce)
+{
+    const Played played = play({0, ACTION_QUIT}, {PAUSE_TOGGLE});
+    EXPECT_EQ(quit, 1);
+    const Event expected[] = {{Event::DELAY, 1500}, {Event::POLL, 0}, {Event::DELAY, 35},
+                              {Event::SIGN, 1},     {Event::POLL, ACTION_QUIT}, {Event::SIGN, 0}};
+    ASSERT_EQ(played.events.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(played.events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(played.events[i].value, expected[i].value) << i;
     }
 }
 

@@ -11,6 +11,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 
 import attract_rig
@@ -196,6 +197,25 @@ class Play(WebCase):
                     shot = page.wait_picture(arrived, "the end of the %s route" % route)
                 check_status(self, shot, "status_score_%d" % (10 * len(eaten)))
                 self.assertTrue(test_play.has_dot(shot, 12, 14))
+
+
+    def test_p_holds_play_still_under_a_sign_and_p_again_goes_on(self):
+        page = self.start(test_play.maps("row.txt"))
+        start = self.level_start()
+        page.wait_picture(in_play(start), "play to begin")
+        page.press("p")
+        page.wait(lambda: page.evaluate("document.body.dataset.paused") == "yes", "the pause sign")
+        self.assertIn("(paused)", page.evaluate("document.title"))
+        held = page.capture()
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            self.assertEqual(page.capture(), held, "the picture moved while paused")
+        page.press("p")
+        page.wait(lambda: page.evaluate("document.body.dataset.paused") == "no", "the sign to go")
+        self.assertNotIn("(paused)", page.evaluate("document.title"))
+        page.wait_picture(lambda shot: shot != held, "play to go on")
+        page.wait_picture(lambda shot: all(is_black(shot, cell_area(col, 3)) for col in range(2, 11)),
+                          "the row eaten after the pause")
 
 
 class Levels(WebCase):

@@ -4,8 +4,10 @@
 // window that the game window fills.
 //
 // A quit can also be asked for from outside the game: by the window's close
-// button, or by SIGINT or SIGTERM. Each only raises a flag; read_action then
-// reports the quit action, so the game ends through its own shutdown.
+// button, or by SIGINT, SIGTERM or SIGHUP. Each only raises a flag;
+// read_action then reports the quit action, so the game ends through its own
+// shutdown. SIGQUIT and the crash signals end the process at once, by the
+// signal, as they would without the library.
 #include "gfx/gfx.h"
 
 #include <allegro.h>
@@ -65,8 +67,9 @@ void on_quit_signal(int sig)
     quit_asked = 1;
 }
 
-// SIGINT and SIGTERM ask for a quit; a second one ends the program at once.
-// Installed after allegro_init, which puts its own handlers in their place.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) ask for a quit; a second
+// one ends the program at once. Installed after allegro_init, which puts its
+// own handlers in their place.
 void catch_quit_signals()
 {
 #ifdef ALLEGRO_UNIX
@@ -76,9 +79,38 @@ void catch_quit_signals()
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 #else
     std::signal(SIGINT, on_quit_signal);  // reset to the default on delivery
     std::signal(SIGTERM, on_quit_signal);
+#endif
+}
+
+// The library's handler for SIGQUIT and the crash signals shuts it down and
+// returns into the game, which then draws into the freed screen and faults
+// again. Their default actions end the process by the signal, with a core
+// where the system keeps one; the X server cleans up after the connection.
+void default_fatal_signals()
+{
+    static constexpr int SIGNALS[] = {
+        SIGABRT, SIGFPE, SIGILL, SIGSEGV,
+#ifdef SIGQUIT
+        SIGQUIT,
+#endif
+#ifdef SIGBUS
+        SIGBUS,
+#endif
+    };
+    for (int sig : SIGNALS)
+        std::signal(sig, SIG_DFL);
+}
+
+// Output to a reader that went away (a closed pipe) is lost output, as it is
+// to a full disk: without this, the next flush would end the game by SIGPIPE.
+void ignore_lost_readers()
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -115,6 +147,7 @@ void draw_window_frame(const char *title, int width, int height, int x, int y)
 int gfx_init()
 {
     fill_standard_descriptors();
+    ignore_lost_readers();
     std::puts("Multi-Platform GFX Header");
     std::puts(VARIANT_NOTICE);
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -125,6 +158,7 @@ int gfx_init()
     if (allegro_init() != 0)
         fatal("allegro:allegro_init");
     catch_quit_signals();
+    default_fatal_signals();
     set_close_button_callback(on_close_button);
     std::printf("Using %s\n", allegro_id);
     std::printf("Allegro created by the Allegro developers, see %s\n", ALLEGRO_ADDRESS);

@@ -1,6 +1,6 @@
 // The graphics and input layer: display, titled windows, pixels, pacing,
 // screenshots, fatal errors, and the keyboard and outside quit requests (the
-// window's close button, SIGINT, SIGTERM) as action codes.
+// window's close button, SIGINT, SIGTERM, SIGHUP) as action codes.
 #pragma once
 
 struct BITMAP;  // a window: a sub-bitmap of the library's screen

@@ -5,6 +5,11 @@
 
 #include <cstdio>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "game/game.h"
 
 namespace {
@@ -30,24 +35,48 @@ bool regular_file(const char *path)
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// True when an opened file is still a regular file, as it was when looked up.
-bool still_regular(std::FILE *file)
+#ifndef _WIN32
+// Opens path for reading without waiting: the name may have been swapped
+// for a FIFO since it was looked up, and a FIFO's open would wait for a
+// writer for ever. The descriptor is then kept only if it is a regular file,
+// and reads on it block again as a file's do.
+std::FILE *open_without_waiting(const char *path)
 {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
     struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE *file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
 }
+#else
+// Windows has no FIFOs to swap in: open, then check the file that was opened.
+std::FILE *open_without_waiting(const char *path)
+{
+    std::FILE *file = std::fopen(path, "rb");
+    struct stat info;
+    if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    return file;
+}
+#endif
 
 }  // namespace
 
 std::FILE *open_regular_file(const char *path)
 {
     // Binary mode: the same bytes on every system, CR LF line ends included.
-    std::FILE *file = regular_file(path) ? std::fopen(path, "rb") : nullptr;
-    if (file && !still_regular(file)) {
-        std::fclose(file);
-        file = nullptr;
-    }
-    return file;
+    return regular_file(path) ? open_without_waiting(path) : nullptr;
 }
 
 std::FILE *open_map(const char *path)

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 
 #include <climits>
 #include <cstdio>
@@ -227,6 +231,52 @@ TEST_F(Maze, NameThatCannotBeReadChangesNothing)
         EXPECT_EQ(game_->player.start_x, 15);
         EXPECT_EQ(game_->player.start_y, 12);
     }
+}
+
+TEST_F(Maze, NameSwappedForAFifoNeverBlocksTheOpen)
+{
+    // A child opens the name over and over while this process swaps a
+    // regular file and a FIFO under it as fast as it can. The FIFO, had an
+    // open caught it, would wait for a writer for ever; every open must
+    // instead give the map or nothing at once.
+    constexpr int OPENS = 20000;
+    const std::string name = dir_ + "/map00.txt";
+    const std::string file = write("file.txt", plain_text("\n"));
+    const std::string fifo = dir_ + "/fifo.txt";
+    const std::string spare = dir_ + "/spare.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(link(file.c_str(), name.c_str()), 0);
+    const pid_t opener = fork();
+    ASSERT_GE(opener, 0);
+    if (opener == 0) {
+        int opened = 0;
+        for (int i = 0; i < OPENS; ++i) {
+            if (std::FILE *f = open_regular_file(name.c_str())) {
+                if (std::fgetc(f) != '#')
+                    _exit(2);  // opened something that is not the map
+                std::fclose(f);
+                ++opened;
+            }
+        }
+        _exit(opened > 0 ? 0 : 3);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; (ended = waitpid(opener, &status, WNOHANG)) == 0; ++i) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(opener, SIGKILL);
+            waitpid(opener, &status, 0);
+            FAIL() << "an open waited on the FIFO";
+        }
+        // link then rename: the name is replaced in one step, never missing.
+        const std::string &next = i % 2 ? file : fifo;
+        if (link(next.c_str(), spare.c_str()) == 0)
+            rename(spare.c_str(), name.c_str());
+    }
+    ASSERT_EQ(ended, opener);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the map, 3: the map never opened";
 }
 
 TEST_F(Maze, ReadsAnOpenStreamAsItReadsAFile)

@@ -379,10 +379,12 @@ TEST_F(Refused, CommandLineOptions)
 {
     const std::string usage = "usage: dotwick_mapcheck [--help] [--version] FILE...\n";
     const std::string sound = DATA + "/map00.txt";
+    const std::string lost = "dotwick_mapcheck: the report could not be written: ";
     const struct {
         std::string args;
         int status;
         std::string out_starts, err;
+        std::string to = "";  // where stdout goes: the file out when empty
     } cases[] = {
         {"--help", 0, usage, ""},
         {"--version", 0, "dotwick_mapcheck 1.00\n", ""},
@@ -393,12 +395,18 @@ TEST_F(Refused, CommandLineOptions)
         {sound, 0, sound + ": sound\n", ""},
         {"-- " + sound, 0, sound + ": sound\n", ""},
         {"-- --help", 1, "--help: cannot be read", ""},
+        // A report lost on the way out is a failure, said on stderr.
+        {sound, 1, "", lost + "No space left on device\n", "/dev/full"},
+        {"--version", 1, "", lost + "No space left on device\n", "/dev/full"},
+        {"--help", 1, "", lost + "Bad file descriptor\n", "&-"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.args);
+        SCOPED_TRACE(c.args + " >" + c.to);
         const std::string out = dir_ + "/out", err = dir_ + "/err";
+        const std::string to = c.to.empty() ? out : c.to;
+        std::remove(out.c_str());
         const int raw = std::system(("cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" +
-                                     out + " 2>" + err).c_str());
+                                     to + " 2>" + err).c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), c.status);
         EXPECT_EQ(slurp(out).compare(0, c.out_starts.size(), c.out_starts), 0) << slurp(out);

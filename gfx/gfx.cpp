@@ -131,6 +131,35 @@ void fill_standard_descriptors()
 #endif
 }
 
+#ifdef ALLEGRO_WITH_XWINDOWS
+constexpr char DISPLAY_LOST[] = "Error - the display was lost\n";
+
+// Xlib calls this when the connection to the X server breaks, on whichever
+// thread noticed, often with the library's X lock held. Xlib's own handler
+// calls exit(), whose handlers shut the library down and wait for that lock
+// for ever; this one writes what output it can without waiting for a lock,
+// says why on stderr and ends at once with status 1, never returning.
+int on_display_lost(Display *)
+{
+    if (ftrylockfile(stdout) == 0) {
+        fflush_unlocked(stdout);
+        funlockfile(stdout);
+    }
+    const ssize_t written = write(STDERR_FILENO, DISPLAY_LOST, sizeof DISPLAY_LOST - 1);
+    (void)written;  // nothing more can be done about a lost message
+    _exit(1);
+}
+#endif
+
+// A lost X server ends the program at any moment, start-up included; set
+// before allegro_init, which opens the display.
+void end_when_display_lost()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    XSetIOErrorHandler(on_display_lost);
+#endif
+}
+
 int white() { return makecol(255, 255, 255); }
 int black() { return makecol(0, 0, 0); }
 
@@ -155,6 +184,7 @@ int gfx_init()
     allegro_icon = const_cast<char **>(dotwick_xpm);
     xwin_set_window_name(WINDOW_CLASS, WINDOW_CLASS);
 #endif
+    end_when_display_lost();
     if (allegro_init() != 0)
         fatal("allegro:allegro_init");
     catch_quit_signals();

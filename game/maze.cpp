@@ -14,17 +14,31 @@
 
 namespace {
 
-// Reads up to the next map character; false at the end of the file.
-bool read_cell(std::FILE *file, int *c)
+// Bytes skipped between two questions to keep_reading: a real map never
+// comes near it, and a file that never ends is asked about some hundred
+// times a second.
+constexpr std::int32_t SKIPPED_PER_QUESTION = 1 << 20;
+
+// How the search for a cell ended.
+enum CellRead { CELL_FOUND, FILE_ENDED, READ_STOPPED };
+
+// Reads up to the next map character; skipped counts the bytes passed over
+// since keep_reading was last asked.
+CellRead read_cell(std::FILE *file, KeepReading keep_reading, std::int32_t *skipped, int *c)
 {
     int byte;
     while ((byte = std::fgetc(file)) != EOF) {
         if (map_char_code(byte) >= 0) {
             *c = byte;
-            return true;
+            return CELL_FOUND;
+        }
+        if (keep_reading && ++*skipped >= SKIPPED_PER_QUESTION) {
+            *skipped = 0;
+            if (!keep_reading())
+                return READ_STOPPED;
         }
     }
-    return false;
+    return FILE_ENDED;
 }
 
 // True when path names a regular file. Anything else (a directory, a FIFO, a
@@ -87,13 +101,17 @@ std::FILE *open_map(const char *path)
     return file;
 }
 
-void read_map(Game *game, std::FILE *file, const char *path)
+void read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading)
 {
+    std::int32_t skipped = 0;
     for (std::int32_t r = 0; r < game->rows; ++r) {
         for (std::int32_t c = 0; c < game->cols; ++c) {
             game->maze[r][c] = CELL_DOT;
             int ch;
-            if (!read_cell(file, &ch)) {
+            const CellRead read = read_cell(file, keep_reading, &skipped, &ch);
+            if (read == READ_STOPPED)
+                return;
+            if (read == FILE_ENDED) {
                 std::fprintf(stderr, "Unexpected EOF in %s\n", path);
                 return;
             }
@@ -106,12 +124,12 @@ void read_map(Game *game, std::FILE *file, const char *path)
     }
 }
 
-void load_map(Game *game, const char *path)
+void load_map(Game *game, const char *path, KeepReading keep_reading)
 {
     std::FILE *file = open_map(path);
     if (!file)
         return;
-    read_map(game, file, path);
+    read_map(game, file, path, keep_reading);
     std::fclose(file);
 }
 

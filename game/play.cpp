@@ -46,6 +46,16 @@ const LevelPace &level_pace(std::int32_t level)
     return LEVELS[level];
 }
 
+// Asked while a map file is read: a file that never ends must not hold the
+// game, so a quit from the keyboard or from outside stops the read and ends
+// the game as it does in play.
+bool keep_reading_map()
+{
+    if (read_action() == ACTION_QUIT)
+        quit = 1;
+    return !quit;
+}
+
 }  // namespace
 
 void start_level(Game *game)
@@ -55,7 +65,9 @@ void start_level(Game *game)
     game->fright_timer = 0;
     game->game_over = 0;
     game->level_done = 0;
-    load_map(game, map_name(game->level).c_str());
+    load_map(game, map_name(game->level).c_str(), keep_reading_map);
+    if (quit)
+        return;  // asked for while the map was read
     const LevelPace &pace = level_pace(game->level);
     game->fright_frames = pace.fright_frames;
     game->frame_delay = pace.frame_delay;

@@ -279,6 +279,49 @@ TEST_F(Maze, NameSwappedForAFifoNeverBlocksTheOpen)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the map, 3: the map never opened";
 }
 
+// A stream that never ends: its text, then zero bytes for ever.
+struct Endless {
+    std::string text;
+    long long served;
+};
+
+ssize_t read_endless(void *cookie, char *buf, std::size_t size)
+{
+    Endless *e = static_cast<Endless *>(cookie);
+    for (std::size_t i = 0; i < size; ++i, ++e->served)
+        buf[i] = e->served < static_cast<long long>(e->text.size()) ? e->text[e->served] : '\0';
+    return static_cast<ssize_t>(size);
+}
+
+int questions_asked = 0;
+
+bool keep_reading_twice()
+{
+    return ++questions_asked < 3;
+}
+
+TEST_F(Maze, ReadOfAStreamThatNeverEndsStopsWhenTheCallerSays)
+{
+    // The first 100 cells of the plain map, then nothing but bytes that are
+    // no map character: the reader asks after each mebibyte of them.
+    const std::string all = plain_text("");
+    Endless endless{all.substr(0, 100), 0};
+    cookie_io_functions_t io{read_endless, nullptr, nullptr, nullptr};
+    std::FILE *file = fopencookie(&endless, "rb", io);
+    ASSERT_NE(file, nullptr);
+    questions_asked = 0;
+    testing::internal::CaptureStderr();
+    read_map(game_, file, "endless", keep_reading_twice);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::fclose(file);
+    EXPECT_EQ(questions_asked, 3);
+    EXPECT_LT(endless.served, 100 + 4 * (1LL << 20));
+    for (int i = 0; i < 600; ++i) {
+        const int expected = i < 100 ? code_of(all[i]) : i == 100 ? int{CELL_DOT} : int{UNTOUCHED};
+        ASSERT_EQ(game_->maze[i / 30][i % 30], expected) << i;
+    }
+}
+
 TEST_F(Maze, ReadsAnOpenStreamAsItReadsAFile)
 {
     const std::string text = with_cell(plain_text("\n"), 3, 5, '>');

@@ -20,6 +20,8 @@
 
 #ifdef ALLEGRO_WITH_XWINDOWS
 #include <xalleg.h>
+#include <allegro/internal/aintern.h>  // _handle_key_release
+#include <allegro/platform/aintunix.h>  // XLOCK, XUNLOCK: the library's X lock
 
 #include "gfx/dotwick.xpm"
 extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
@@ -158,6 +160,83 @@ void end_when_display_lost()
 #ifdef ALLEGRO_WITH_XWINDOWS
     XSetIOErrorHandler(on_display_lost);
 #endif
+}
+
+// False while the keyboard's input goes to some other window without the
+// library being told. With the focus at PointerRoot (no window manager) keys
+// go to whatever window the pointer is in, and no FocusOut comes when the
+// pointer leaves ours, so a key released outside would stay down for ever.
+// A focus set on a window is the library's own business: on FocusOut it
+// releases every key itself.
+bool holds_keyboard()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    XLOCK();
+    Window focus;
+    int revert;
+    XGetInputFocus(_xwin.display, &focus, &revert);
+    bool inside = true;
+    if (focus == PointerRoot) {
+        Window root, child;
+        int root_x, root_y, x, y;
+        unsigned int buttons;
+        inside = XQueryPointer(_xwin.display, _xwin.window, &root, &child, &root_x, &root_y, &x,
+                               &y, &buttons) &&
+                 x >= 0 && y >= 0 && x < _xwin.window_width && y < _xwin.window_height;
+    }
+    XUNLOCK();
+    return inside;
+#else
+    return true;  // the library releases the keys when the window loses the focus
+#endif
+}
+
+#ifdef ALLEGRO_WITH_XWINDOWS
+// True when the X server's key map has down a key that the library maps to
+// scancode k.
+bool down_on_server(const char keymap[32], int k)
+{
+    for (int code = 0; code < 256; ++code)
+        if (_xwin.keycode_to_scancode[code] == k && (keymap[code / 8] >> (code % 8) & 1))
+            return true;
+    return false;
+}
+#endif
+
+// Releases, through the library's own release path, each key it holds down
+// that the keyboard no longer gives the game: every key while the input goes
+// to another window, and any key let go while it did, whose release went
+// there (the pointer may be back by the time this is asked).
+void release_lost_keys()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    const bool ours = holds_keyboard();
+    XLOCK();
+    char keymap[32];
+    XQueryKeymap(_xwin.display, keymap);
+    for (int k = 0; k < KEY_MAX; ++k)
+        if (key[k] && (!ours || !down_on_server(keymap, k)))
+            _handle_key_release(k);
+    XUNLOCK();
+#endif
+}
+
+// The action of the keys the library holds down, the first row of the table that has one.
+int held_action()
+{
+    struct Row {
+        int key1, key2, action;
+    };
+    static constexpr Row ROWS[] = {
+        {KEY_A, KEY_LEFT, ACTION_LEFT},     {KEY_W, KEY_UP, ACTION_UP},
+        {KEY_S, KEY_DOWN, ACTION_DOWN},     {KEY_D, KEY_RIGHT, ACTION_RIGHT},
+        {KEY_ESC, KEY_O, ACTION_QUIT},      {KEY_F5, KEY_F5, ACTION_NEXT_LEVEL},
+        {KEY_F6, KEY_F6, ACTION_EXTRA_LIFE}, {KEY_F12, KEY_F12, ACTION_END_GAME},
+    };
+    for (const Row &row : ROWS)
+        if (key[row.key1] || key[row.key2])
+            return row.action;
+    return ACTION_NONE;
 }
 
 int white() { return makecol(255, 255, 255); }
@@ -310,17 +389,8 @@ int read_action()
         return ACTION_QUIT;
     if (keyboard_needs_poll())
         poll_keyboard();
-    struct Row {
-        int key1, key2, action;
-    };
-    static constexpr Row ROWS[] = {
-        {KEY_A, KEY_LEFT, ACTION_LEFT},     {KEY_W, KEY_UP, ACTION_UP},
-        {KEY_S, KEY_DOWN, ACTION_DOWN},     {KEY_D, KEY_RIGHT, ACTION_RIGHT},
-        {KEY_ESC, KEY_O, ACTION_QUIT},      {KEY_F5, KEY_F5, ACTION_NEXT_LEVEL},
-        {KEY_F6, KEY_F6, ACTION_EXTRA_LIFE}, {KEY_F12, KEY_F12, ACTION_END_GAME},
-    };
-    for (const Row &row : ROWS)
-        if (key[row.key1] || key[row.key2])
-            return row.action;
-    return ACTION_NONE;
+    // Asked only while a key seems held, so that play without keys costs nothing.
+    if (held_action() != ACTION_NONE)
+        release_lost_keys();
+    return held_action();
 }

@@ -8,6 +8,10 @@
 // read_action then reports the quit action, so the game ends through its own
 // shutdown. SIGQUIT and the crash signals end the process at once, by the
 // signal, as they would without the library.
+//
+// Keys count as held only while the game has the keyboard: read_action lets
+// go of any that the keyboard no longer gives it (holds_keyboard,
+// release_lost_keys), and a lost X server ends the program (on_display_lost).
 #include "gfx/gfx.h"
 
 #include <allegro.h>
@@ -167,10 +171,12 @@ void end_when_display_lost()
 // go to whatever window the pointer is in, and no FocusOut comes when the
 // pointer leaves ours, so a key released outside would stay down for ever.
 // A focus set on a window is the library's own business: on FocusOut it
-// releases every key itself.
+// releases every key itself; so is a keyboard it has grabbed (full screen).
 bool holds_keyboard()
 {
 #ifdef ALLEGRO_WITH_XWINDOWS
+    if (_xwin.keyboard_grabbed)
+        return true;
     XLOCK();
     Window focus;
     int revert;

@@ -17,6 +17,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,11 @@ constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
 // for meanwhile cuts them short; every frame's sleep and every attract
 // step's is a single call.
 constexpr int SLEEP_SLICE_MS = 100;
+
+// While keys are held, the keyboard is checked (release_lost_keys) at most
+// this often: each check is two or three round trips to the X server, which
+// in every frame halved the frame rate of the fastest levels.
+constexpr std::chrono::milliseconds KEYBOARD_CHECK_PERIOD{20};
 
 // Raised by the close button or a quit signal, from whatever thread the
 // library or the kernel runs them on; never cleared.
@@ -225,6 +231,17 @@ void release_lost_keys()
             _handle_key_release(k);
     XUNLOCK();
 #endif
+}
+
+// True at most once every KEYBOARD_CHECK_PERIOD, however often asked.
+bool keyboard_check_due()
+{
+    static std::chrono::steady_clock::time_point next{};
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next)
+        return false;
+    next = now + KEYBOARD_CHECK_PERIOD;
+    return true;
 }
 
 // The action of the keys the library holds down, the first row of the table that has one.
@@ -396,7 +413,7 @@ int read_action()
     if (keyboard_needs_poll())
         poll_keyboard();
     // Asked only while a key seems held, so that play without keys costs nothing.
-    if (held_action() != ACTION_NONE)
+    if (held_action() != ACTION_NONE && keyboard_check_due())
         release_lost_keys();
     return held_action();
 }

@@ -5,21 +5,40 @@
 
 #include <cstdio>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "game/game.h"
 
 namespace {
 
-// Reads up to the next map character; false at the end of the file.
-bool read_cell(std::FILE *file, int *c)
+// Bytes skipped between two questions to keep_reading: a real map never
+// comes near it, and a file that never ends is asked about some hundred
+// times a second.
+constexpr std::int32_t SKIPPED_PER_QUESTION = 1 << 20;
+
+// How the search for a cell ended.
+enum CellRead { CELL_FOUND, FILE_ENDED, READ_STOPPED };
+
+// Reads up to the next map character; skipped counts the bytes passed over
+// since keep_reading was last asked.
+CellRead read_cell(std::FILE *file, KeepReading keep_reading, std::int32_t *skipped, int *c)
 {
     int byte;
     while ((byte = std::fgetc(file)) != EOF) {
         if (map_char_code(byte) >= 0) {
             *c = byte;
-            return true;
+            return CELL_FOUND;
+        }
+        if (keep_reading && ++*skipped >= SKIPPED_PER_QUESTION) {
+            *skipped = 0;
+            if (!keep_reading())
+                return READ_STOPPED;
         }
     }
-    return false;
+    return FILE_ENDED;
 }
 
 // True when path names a regular file. Anything else (a directory, a FIFO, a
@@ -30,12 +49,41 @@ bool regular_file(const char *path)
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// True when an opened file is still a regular file, as it was when looked up.
-bool still_regular(std::FILE *file)
+#ifndef _WIN32
+// Opens path for reading without waiting: the name may have been swapped
+// for a FIFO since it was looked up, and a FIFO's open would wait for a
+// writer for ever. The descriptor is then kept only if it is a regular file,
+// and reads on it block again as a file's do.
+std::FILE *open_without_waiting(const char *path)
 {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
     struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE *file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
 }
+#else
+// Windows has no FIFOs to swap in: open, then check the file that was opened.
+std::FILE *open_without_waiting(const char *path)
+{
+    std::FILE *file = std::fopen(path, "rb");
+    struct stat info;
+    if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    return file;
+}
+#endif
 
 }  // namespace
 
@@ -60,12 +108,7 @@ void delete_maze_game(Game *game)
 std::FILE *open_regular_file(const char *path)
 {
     // Binary mode: the same bytes on every system, CR LF line ends included.
-    std::FILE *file = regular_file(path) ? std::fopen(path, "rb") : nullptr;
-    if (file && !still_regular(file)) {
-        std::fclose(file);
-        file = nullptr;
-    }
-    return file;
+    return regular_file(path) ? open_without_waiting(path) : nullptr;
 }
 
 std::FILE *open_map(const char *path)
@@ -76,13 +119,17 @@ std::FILE *open_map(const char *path)
     return file;
 }
 
-void read_map(Game *game, std::FILE *file, const char *path)
+void read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading)
 {
+    std::int32_t skipped = 0;
     for (std::int32_t r = 0; r < game->rows; ++r) {
         for (std::int32_t c = 0; c < game->cols; ++c) {
             game->maze[r][c] = CELL_DOT;
             int ch;
-            if (!read_cell(file, &ch)) {
+            const CellRead read = read_cell(file, keep_reading, &skipped, &ch);
+            if (read == READ_STOPPED)
+                return;
+            if (read == FILE_ENDED) {
                 std::fprintf(stderr, "Unexpected EOF in %s\n", path);
                 return;
             }
@@ -95,12 +142,12 @@ void read_map(Game *game, std::FILE *file, const char *path)
     }
 }
 
-void load_map(Game *game, const char *path)
+void load_map(Game *game, const char *path, KeepReading keep_reading)
 {
     std::FILE *file = open_map(path);
     if (!file)
         return;
-    read_map(game, file, path);
+    read_map(game, file, path, keep_reading);
     std::fclose(file);
 }
 

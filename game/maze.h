@@ -23,12 +23,18 @@ std::FILE *open_regular_file(const char *path);
 // stderr, when it is missing, unreadable or not a regular file.
 std::FILE *open_map(const char *path);
 
+// Asked by the reader after each long run of bytes that are no map
+// character (a mebibyte); false stops the read where it is, so that a file
+// that never ends (/proc/self/pagemap) cannot hold the caller. Null: read on.
+using KeepReading = bool (*)();
+
 // Reads the maze and the player's start from an open map file, stopping with
-// "Unexpected EOF in" and the path when it ends before the last cell.
-void read_map(Game *game, std::FILE *file, const char *path);
+// "Unexpected EOF in" and the path when it ends before the last cell, and
+// silently when keep_reading says to stop.
+void read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading = nullptr);
 
 // Reads a map file into the maze (open_map, then read_map); errors go to stderr.
-void load_map(Game *game, const char *path);
+void load_map(Game *game, const char *path, KeepReading keep_reading = nullptr);
 
 // The maze byte of the cell holding pixel (x, y), wrapped at every edge.
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y);

@@ -53,6 +53,16 @@ const LevelPace &level_pace(std::int32_t level)
     return LEVELS[level];
 }
 
+// Asked while a map file is read: a file that never ends must not hold the
+// game, so a quit from the keyboard or from outside stops the read and ends
+// the game as it does in play.
+bool keep_reading_map()
+{
+    if (read_action() == ACTION_QUIT)
+        quit = 1;
+    return !quit;
+}
+
 // Holds play still until a second P (or Start), or a quit: the sign shown, short
 // sleeps, and nothing of the game touched but the quit flag.
 void hold_paused(Game *game)
@@ -93,7 +103,9 @@ void start_level(Game *game)
     game->fright_timer = 0;
     game->game_over = 0;
     game->level_done = 0;
-    load_map(game, map_name(game->level).c_str());
+    load_map(game, map_name(game->level).c_str(), keep_reading_map);
+    if (quit)
+        return;  // asked for while the map was read
     const LevelPace &pace = level_pace(game->level);
     game->fright_frames = pace.fright_frames;
     game->frame_delay = pace.frame_delay;

@@ -4,8 +4,14 @@
 // window that the game window fills.
 //
 // A quit can also be asked for from outside the game: by the window's close
-// button, or by SIGINT or SIGTERM. Each only raises a flag; read_action then
-// reports the quit action, so the game ends through its own shutdown.
+// button, or by SIGINT, SIGTERM or SIGHUP. Each only raises a flag;
+// read_action then reports the quit action, so the game ends through its own
+// shutdown. SIGQUIT and the crash signals end the process at once, by the
+// signal, as they would without the library.
+//
+// Keys count as held only while the game has the keyboard: read_action lets
+// go of any that the keyboard no longer gives it (holds_keyboard,
+// release_lost_keys), and a lost X server ends the program (on_display_lost).
 //
 // The first gamepad, where the library finds one, steers and quits beside
 // the keys; P, the pad's Start and (with autopause) a lost focus ask for a
@@ -15,6 +21,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +32,8 @@
 
 #ifdef ALLEGRO_WITH_XWINDOWS
 #include <xalleg.h>
+#include <allegro/internal/aintern.h>  // _handle_key_release
+#include <allegro/platform/aintunix.h>  // XLOCK, XUNLOCK: the library's X lock
 
 #include "gfx/dotwick.xpm"
 extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
@@ -59,6 +68,11 @@ constexpr const char *ALLEGRO_ADDRESS = "https://liballeg.org/";
 
 DisplayOptions display_options = {1, 0, 0};
 
+// While keys are held, the keyboard is checked (release_lost_keys) at most
+// this often: each check is two or three round trips to the X server, which
+// in every frame halved the frame rate of the fastest levels.
+constexpr std::chrono::milliseconds KEYBOARD_CHECK_PERIOD{20};
+
 // Raised by the close button or a quit signal, from whatever thread the
 // library or the kernel runs them on; never cleared.
 std::atomic<int> quit_asked{0};
@@ -73,8 +87,9 @@ void on_quit_signal(int sig)
     quit_asked = 1;
 }
 
-// SIGINT and SIGTERM ask for a quit; a second one ends the program at once.
-// Installed after allegro_init, which puts its own handlers in their place.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) ask for a quit; a second
+// one ends the program at once. Installed after allegro_init, which puts its
+// own handlers in their place.
 void catch_quit_signals()
 {
 #ifdef ALLEGRO_UNIX
@@ -84,9 +99,38 @@ void catch_quit_signals()
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 #else
     std::signal(SIGINT, on_quit_signal);  // reset to the default on delivery
     std::signal(SIGTERM, on_quit_signal);
+#endif
+}
+
+// The library's handler for SIGQUIT and the crash signals shuts it down and
+// returns into the game, which then draws into the freed screen and faults
+// again. Their default actions end the process by the signal, with a core
+// where the system keeps one; the X server cleans up after the connection.
+void default_fatal_signals()
+{
+    static constexpr int SIGNALS[] = {
+        SIGABRT, SIGFPE, SIGILL, SIGSEGV,
+#ifdef SIGQUIT
+        SIGQUIT,
+#endif
+#ifdef SIGBUS
+        SIGBUS,
+#endif
+    };
+    for (int sig : SIGNALS)
+        std::signal(sig, SIG_DFL);
+}
+
+// Output to a reader that went away (a closed pipe) is lost output, as it is
+// to a full disk: without this, the next flush would end the game by SIGPIPE.
+void ignore_lost_readers()
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -105,6 +149,107 @@ void fill_standard_descriptors()
         }
     }
 #endif
+}
+
+#ifdef ALLEGRO_WITH_XWINDOWS
+constexpr char DISPLAY_LOST[] = "Error - the display was lost\n";
+
+// Xlib calls this when the connection to the X server breaks, on whichever
+// thread noticed, often with the library's X lock held. Xlib's own handler
+// calls exit(), whose handlers shut the library down and wait for that lock
+// for ever; this one writes what output it can without waiting for a lock,
+// says why on stderr and ends at once with status 1, never returning.
+int on_display_lost(Display *)
+{
+    if (ftrylockfile(stdout) == 0) {
+        fflush_unlocked(stdout);
+        funlockfile(stdout);
+    }
+    const ssize_t written = write(STDERR_FILENO, DISPLAY_LOST, sizeof DISPLAY_LOST - 1);
+    (void)written;  // nothing more can be done about a lost message
+    _exit(1);
+}
+#endif
+
+// A lost X server ends the program at any moment, start-up included; set
+// before allegro_init, which opens the display.
+void end_when_display_lost()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    XSetIOErrorHandler(on_display_lost);
+#endif
+}
+
+// False while the keyboard's input goes to some other window without the
+// library being told. With the focus at PointerRoot (no window manager) keys
+// go to whatever window the pointer is in, and no FocusOut comes when the
+// pointer leaves ours, so a key released outside would stay down for ever.
+// A focus set on a window is the library's own business: on FocusOut it
+// releases every key itself; so is a keyboard it has grabbed (full screen).
+bool holds_keyboard()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    if (_xwin.keyboard_grabbed)
+        return true;
+    XLOCK();
+    Window focus;
+    int revert;
+    XGetInputFocus(_xwin.display, &focus, &revert);
+    bool inside = true;
+    if (focus == PointerRoot) {
+        Window root, child;
+        int root_x, root_y, x, y;
+        unsigned int buttons;
+        inside = XQueryPointer(_xwin.display, _xwin.window, &root, &child, &root_x, &root_y, &x,
+                               &y, &buttons) &&
+                 x >= 0 && y >= 0 && x < _xwin.window_width && y < _xwin.window_height;
+    }
+    XUNLOCK();
+    return inside;
+#else
+    return true;  // the library releases the keys when the window loses the focus
+#endif
+}
+
+#ifdef ALLEGRO_WITH_XWINDOWS
+// True when the X server's key map has down a key that the library maps to
+// scancode k.
+bool down_on_server(const char keymap[32], int k)
+{
+    for (int code = 0; code < 256; ++code)
+        if (_xwin.keycode_to_scancode[code] == k && (keymap[code / 8] >> (code % 8) & 1))
+            return true;
+    return false;
+}
+#endif
+
+// Releases, through the library's own release path, each key it holds down
+// that the keyboard no longer gives the game: every key while the input goes
+// to another window, and any key let go while it did, whose release went
+// there (the pointer may be back by the time this is asked).
+void release_lost_keys()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    const bool ours = holds_keyboard();
+    XLOCK();
+    char keymap[32];
+    XQueryKeymap(_xwin.display, keymap);
+    for (int k = 0; k < KEY_MAX; ++k)
+        if (key[k] && (!ours || !down_on_server(keymap, k)))
+            _handle_key_release(k);
+    XUNLOCK();
+#endif
+}
+
+// True at most once every KEYBOARD_CHECK_PERIOD, however often asked.
+bool keyboard_check_due()
+{
+    static std::chrono::steady_clock::time_point next{};
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next)
+        return false;
+    next = now + KEYBOARD_CHECK_PERIOD;
+    return true;
 }
 
 int white() { return makecol(255, 255, 255); }
@@ -252,10 +397,11 @@ PauseKeys pause_keys = {0, 0, 0};
 // Whether the X server holds P down, whichever window has the focus.
 int server_holds_p()
 {
-    char keys[32];
-    const KeyCode code = XKeysymToKeycode(_xwin.display, XK_p);
-    XQueryKeymap(_xwin.display, keys);
-    return code != 0 && (keys[code / 8] >> (code % 8) & 1);
+    char keymap[32];
+    XLOCK();
+    XQueryKeymap(_xwin.display, keymap);
+    XUNLOCK();
+    return down_on_server(keymap, KEY_P);
 }
 #endif
 
@@ -317,6 +463,7 @@ void show_notice(const char *text, int is_error)
 int gfx_init()
 {
     fill_standard_descriptors();
+    ignore_lost_readers();
     std::puts("Multi-Platform GFX Header");
     std::puts(VARIANT_NOTICE);
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -324,9 +471,11 @@ int gfx_init()
     allegro_icon = const_cast<char **>(dotwick_xpm);
     xwin_set_window_name(WINDOW_CLASS, WINDOW_CLASS);
 #endif
+    end_when_display_lost();
     if (allegro_init() != 0)
         fatal("allegro:allegro_init");
     catch_quit_signals();
+    default_fatal_signals();
     set_close_button_callback(on_close_button);
     std::printf("Using %s\n", allegro_id);
     std::printf("Allegro created by the Allegro developers, see %s\n", ALLEGRO_ADDRESS);
@@ -452,6 +601,9 @@ int read_action()
         return ACTION_QUIT;
     if (keyboard_needs_poll())
         poll_keyboard();
+    // Asked only while a key seems held, so that play without keys costs nothing.
+    if ((key_action() != ACTION_NONE || key[KEY_P]) && keyboard_check_due())
+        release_lost_keys();
     const PadState state = read_pad();
     pause_keys.pressed = look_at_pause_keys(&state);
     if (int action = key_action())

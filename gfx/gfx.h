@@ -1,7 +1,7 @@
 // The graphics and input layer: display, titled windows, pixels, pacing,
 // screenshots, fatal errors, the keyboard, the first gamepad and outside quit
-// requests (the window's close button, SIGINT, SIGTERM) as action codes, and
-// requests to pause play.
+// requests (the window's close button, SIGINT, SIGTERM, SIGHUP) as action
+// codes, and requests to pause play.
 #pragma once
 
 #include <cstdint>

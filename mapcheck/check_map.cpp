@@ -21,6 +21,11 @@ constexpr std::int32_t CELLS = COLS * ROWS;
 constexpr std::int32_t WIDTH = PLAYFIELD_WIDTH;
 constexpr std::int32_t HEIGHT = PLAYFIELD_HEIGHT;
 
+// Reading stops after this many bytes, so that a file that never ends
+// (/proc/self/pagemap) is judged in seconds; a real map is a few hundred.
+constexpr std::int64_t READ_CAP = std::int64_t{4} << 30;
+constexpr const char *READ_CAP_SHOWN = "4 GiB";
+
 // Up to this many start markers each get a line of their own; more get one line.
 constexpr std::int32_t MARKER_LINES_UP_TO = 4;
 
@@ -44,6 +49,7 @@ struct Content {
     char cells[CELLS];
     std::int32_t count;  // map characters kept, at most CELLS
     std::int64_t extra;  // map characters after the last cell
+    std::int32_t capped;  // 1 when the file goes on past READ_CAP bytes
 };
 
 [[gnu::format(printf, 3, 0)]] void say(Report *report, const char *kind, const char *format,
@@ -85,14 +91,16 @@ constexpr Alphabet make_alphabet()
 }
 constexpr Alphabet ALPHABET = make_alphabet();
 
-// Reads the stream to its end once; false on a read error.
+// Reads the stream once, to its end or to READ_CAP bytes; false on a read error.
 bool read_content(std::FILE *file, Content *content)
 {
     static unsigned char block[1 << 16];
     content->count = 0;
     content->extra = 0;
+    std::int64_t total = 0;
     std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+    while (total < READ_CAP && (n = std::fread(block, 1, sizeof block, file)) > 0) {
+        total += static_cast<std::int64_t>(n);
         std::size_t i = 0;
         for (; i < n && content->count < CELLS; ++i)
             if (ALPHABET.is_cell[block[i]])
@@ -102,6 +110,7 @@ bool read_content(std::FILE *file, Content *content)
             extra += ALPHABET.is_cell[block[i]];
         content->extra += extra;
     }
+    content->capped = total >= READ_CAP && std::fgetc(file) != EOF;
     return !std::ferror(file);
 }
 
@@ -136,6 +145,13 @@ void step_cell(Game *game, std::int32_t col, std::int32_t row, std::int32_t dir,
 // Checks what the file holds as text; false when the maze cannot be judged.
 bool check_text(Report *report, const Content *content)
 {
+    if (content->count < CELLS && content->capped) {
+        fault(report,
+              "only %d of %d cells in its first %s, where the check stops reading: the game "
+              "reads on until it has them all or the file ends",
+              content->count, CELLS, READ_CAP_SHOWN);
+        return false;
+    }
     if (content->count < CELLS) {
         fault(report,
               "the file ends after %d of %d cells: the game prints \"Unexpected EOF\", puts a dot "
@@ -143,7 +159,12 @@ bool check_text(Report *report, const Content *content)
               content->count, CELLS, content->count % COLS, content->count / COLS);
         return false;
     }
-    if (content->extra > 0)
+    if (content->capped)
+        warn(report,
+             "%" PRId64 " map characters after the last cell in its first %s, where the check "
+             "stops reading, and more bytes after them: none of them is ever read",
+             content->extra, READ_CAP_SHOWN);
+    else if (content->extra > 0)
         warn(report, "%" PRId64 " map characters after the last cell are never read", content->extra);
     return true;
 }

@@ -1,7 +1,10 @@
 // dotwick_mapcheck: reads map files with the game's own reader and names,
 // cell by cell, everything in them that would spoil a level, and what the
 // game would do about it. Exit status 0 when every file is sound, 1 when one
-// is not, 2 for a bad command line. No display is opened.
+// is not, 2 for a bad command line. No display is opened. A report that
+// could not be written (a full disk, a closed pipe) ends with status 1 and a
+// line on stderr, whatever the maps held.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +30,20 @@ void print_version()
     std::printf("dotwick_mapcheck %d.%02d\n", DOTWICK_VERSION_MAJOR, DOTWICK_VERSION_MINOR);
 }
 
+// The exit status once everything is written: status, or 1 with a line on
+// stderr when standard output lost any of it.
+int finish(int status)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout))
+        return status;
+    const int error = errno;
+    std::fprintf(stderr, "dotwick_mapcheck: the report could not be written%s%s\n",
+                 error ? ": " : "", error ? std::strerror(error) : "");
+    return 1;
+}
+
 int bad_usage(const char *why, const char *arg)
 {
     std::fprintf(stderr, "dotwick_mapcheck: %s%s\n", why, shown_name(arg).c_str());
@@ -49,11 +66,11 @@ int main(int argc, char **argv)
         if (std::strcmp(arg, "--help") == 0) {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
-            return 0;
+            return finish(0);
         }
         if (std::strcmp(arg, "--version") == 0) {
             print_version();
-            return 0;
+            return finish(0);
         }
         return bad_usage("unknown option ", arg);
     }
@@ -64,5 +81,5 @@ int main(int argc, char **argv)
     bool sound = true;
     for (int i = first; i < argc; ++i)
         sound = check_map_file(argv[i]) && sound;
-    return sound ? 0 : 1;
+    return finish(sound ? 0 : 1);
 }

@@ -1,6 +1,7 @@
 """Quitting from outside the game: the window's close button and the
-signals SIGINT and SIGTERM, on the attract screen, in play and during a
-pause, for both programs.
+signals SIGINT, SIGTERM and SIGHUP, on the attract screen, in play, during
+a pause and while a map file that never ends is read, for both programs; and
+SIGQUIT and a crash signal, which end the program at once by the signal.
 
 Each must end the program through its normal shutdown: "Closing GFX...done"
 last on standard output, nothing on standard error (no outstanding blocks,
@@ -148,7 +149,7 @@ class Signals(Quit):
 
     def run_signals(self):
         for which in ("dotwick", "dotwick_con"):
-            for sig in (signal.SIGINT, signal.SIGTERM):
+            for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
                 for attempt in range(REPEATS):
                     what = "%s %s %s #%d" % (which, sig.name, self.place, attempt + 1)
                     with self.subTest(what):
@@ -177,6 +178,62 @@ class SignalsInPlay(Signals):
 
     def test_signals_in_play(self):
         self.run_signals()
+
+
+
+def bytes_read(prog):
+    """How many bytes the program has read so far (its rchar)."""
+    with open("/proc/%d/io" % prog.pid) as f:
+        return int(next(line for line in f if line.startswith("rchar:")).split()[1])
+
+
+class EndlessMap(Quit):
+    """map00.txt a regular file that never ends (/proc/self/pagemap, mostly
+    bytes that are no map character): the first level's read must give way
+    to Escape and to SIGTERM, which end the program through its shutdown."""
+
+    READING = 64 << 20  # bytes read once the program is surely in the map
+
+    def test_quit_while_the_first_map_is_read(self):
+        for which in ("dotwick", "dotwick_con"):
+            for how in ("Escape", "SIGTERM"):
+                what = "%s %s while map00.txt is read" % (which, how)
+                with self.subTest(what):
+                    maps = level_maps()
+                    del maps["map00.txt"]
+                    prog, _, _ = self.start(which, maps)
+                    os.symlink("/proc/self/pagemap", os.path.join(prog.workdir, "map00.txt"))
+                    with rig.held(self.x, "Left"):  # until the attract screen gives way
+                        rig.wait_for(lambda: bytes_read(prog) > self.READING, timeout=30,
+                                     what="the program to read deep into map00.txt")
+                    asked_at = time.monotonic()
+                    if how == "Escape":
+                        with rig.held(self.x, "Escape"):
+                            self.check_ended(prog, 0, asked_at, what)
+                    else:
+                        os.kill(prog.pid, signal.SIGTERM)
+                        self.check_ended(prog, -signal.SIGTERM, asked_at, what)
+
+
+class FatalSignals(Quit):
+    """SIGQUIT and SIGSEGV end the program by that very signal, at once,
+    without the library's shutdown message and without a second fault
+    (drawing into the freed screen used to turn either into a SIGSEGV)."""
+
+    def test_quit_and_crash_signals_end_by_the_signal(self):
+        for which in ("dotwick", "dotwick_con"):
+            for place in ("attract", "play"):
+                for sig in (signal.SIGQUIT, signal.SIGSEGV):
+                    what = "%s %s %s" % (which, sig.name, place)
+                    with self.subTest(what):
+                        prog = self.reach(which, place)
+                        os.kill(prog.pid, sig)
+                        self.assertEqual(prog.wait(END_TIMEOUT), -sig, what)
+                        self.assertNotIn("Shutting down", prog.stderr(), what)
+
+    def start(self, which, maps, **kw):
+        # No core file in the working directory: the end is what is judged.
+        return super().start(which, maps, prefix=("sh", "-c", 'ulimit -c 0; exec "$0"'), **kw)
 
 
 if __name__ == "__main__":

@@ -375,6 +375,53 @@ TEST(MapCheck, CountsCharactersPastTwoGibibytesFromOneReading)
     EXPECT_EQ(lines[0], "walls: warning: 2147483653 map characters after the last cell are never read");
 }
 
+// A stream of one byte value, 16 MiB longer than the checker reads: to the
+// checker it never ends, and a reader without the cap still finishes.
+struct Endless {
+    char byte;
+    long long served;
+};
+constexpr long long ENDLESS_SIZE = (1LL << 32) + (16LL << 20);
+
+ssize_t read_endless(void *cookie, char *buf, std::size_t size)
+{
+    Endless *e = static_cast<Endless *>(cookie);
+    const long long left = ENDLESS_SIZE - e->served;
+    const long long n = left < static_cast<long long>(size) ? left : static_cast<long long>(size);
+    std::memset(buf, e->byte, static_cast<std::size_t>(n));
+    e->served += n;
+    return static_cast<ssize_t>(n);
+}
+
+TEST(MapCheck, StreamsThatNeverEndAreReadUpToFourGibibytes)
+{
+    constexpr long long CAP = 1LL << 32;
+    const struct {
+        char byte;
+        const char *first_line;  // after the name
+    } cases[] = {
+        {'#', "warning: 4294966696 map characters after the last cell in its first 4 GiB, where "
+              "the check stops reading, and more bytes after them: none of them is ever read"},
+        {'\0', "only 0 of 600 cells in its first 4 GiB, where the check stops reading: the game "
+               "reads on until it has them all or the file ends"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first_line);
+        Endless endless{c.byte, 0};
+        cookie_io_functions_t io{read_endless, nullptr, nullptr, nullptr};
+        std::FILE *file = fopencookie(&endless, "rb", io);
+        ASSERT_NE(file, nullptr);
+        testing::internal::CaptureStdout();
+        check_map_stream(file, "endless");
+        const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
+        std::fclose(file);
+        EXPECT_GE(endless.served, CAP);
+        EXPECT_LT(endless.served, CAP + (1LL << 20));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], std::string("endless: ") + c.first_line);
+    }
+}
+
 TEST(MapCheck, WalledInStartAndCrowdedStartsAreNamedOnce)
 {
     const struct {
@@ -490,10 +537,12 @@ TEST_F(MapCheckProgram, CommandLineOptions)
 {
     const std::string usage = "usage: dotwick_mapcheck [--help] [--version] FILE...\n";
     const std::string sound = DATA + "/map00.txt";
+    const std::string lost = "dotwick_mapcheck: the report could not be written: ";
     const struct {
         std::string args;
         int status;
         std::string out_starts, err;
+        std::string to = "";  // where stdout goes: the file out when empty
     } cases[] = {
         {"--help", 0, usage, ""},
         {"--version", 0, "dotwick_mapcheck 1.00\n", ""},
@@ -504,13 +553,18 @@ TEST_F(MapCheckProgram, CommandLineOptions)
         {sound, 0, sound + ": sound\n", ""},
         {"-- " + sound, 0, sound + ": sound\n", ""},
         {"-- --help", 1, "--help: cannot be read", ""},
+        // A report lost on the way out is a failure, said on stderr.
+        {sound, 1, "", lost + "No space left on device\n", "/dev/full"},
+        {"--version", 1, "", lost + "No space left on device\n", "/dev/full"},
+        {"--help", 1, "", lost + "Bad file descriptor\n", "&-"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.args);
+        SCOPED_TRACE(c.args + " >" + c.to);
         const std::string out = dir_ + "/out", err = dir_ + "/err";
-        const std::string command =
-            "cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" + out + " 2>" + err;
-        const int raw = std::system(command.c_str());
+        const std::string to = c.to.empty() ? out : c.to;
+        std::remove(out.c_str());
+        const int raw = std::system(("cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" +
+                                     to + " 2>" + err).c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), c.status);
         EXPECT_EQ(slurp(out).compare(0, c.out_starts.size(), c.out_starts), 0) << slurp(out);

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 
 #include <climits>
 #include <cstdio>
@@ -228,6 +232,95 @@ TEST_F(Maze, NameThatCannotBeReadChangesNothing)
         expect_untouched_maze();
         EXPECT_EQ(game_->player.start_x, 15);
         EXPECT_EQ(game_->player.start_y, 12);
+    }
+}
+
+TEST_F(Maze, NameSwappedForAFifoNeverBlocksTheOpen)
+{
+    // A child opens the name over and over while this process swaps a
+    // regular file and a FIFO under it as fast as it can. The FIFO, had an
+    // open caught it, would wait for a writer for ever; every open must
+    // instead give the map or nothing at once.
+    constexpr int OPENS = 20000;
+    const std::string name = dir_ + "/map00.txt";
+    const std::string file = write("file.txt", plain_text("\n"));
+    const std::string fifo = dir_ + "/fifo.txt";
+    const std::string spare = dir_ + "/spare.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(link(file.c_str(), name.c_str()), 0);
+    const pid_t opener = fork();
+    ASSERT_GE(opener, 0);
+    if (opener == 0) {
+        int opened = 0;
+        for (int i = 0; i < OPENS; ++i) {
+            if (std::FILE *f = open_regular_file(name.c_str())) {
+                if (std::fgetc(f) != '#')
+                    _exit(2);  // opened something that is not the map
+                std::fclose(f);
+                ++opened;
+            }
+        }
+        _exit(opened > 0 ? 0 : 3);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; (ended = waitpid(opener, &status, WNOHANG)) == 0; ++i) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(opener, SIGKILL);
+            waitpid(opener, &status, 0);
+            FAIL() << "an open waited on the FIFO";
+        }
+        // link then rename: the name is replaced in one step, never missing.
+        const std::string &next = i % 2 ? file : fifo;
+        if (link(next.c_str(), spare.c_str()) == 0)
+            rename(spare.c_str(), name.c_str());
+    }
+    ASSERT_EQ(ended, opener);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the map, 3: the map never opened";
+}
+
+// A stream that never ends: its text, then zero bytes for ever.
+struct Endless {
+    std::string text;
+    long long served;
+};
+
+ssize_t read_endless(void *cookie, char *buf, std::size_t size)
+{
+    Endless *e = static_cast<Endless *>(cookie);
+    for (std::size_t i = 0; i < size; ++i, ++e->served)
+        buf[i] = e->served < static_cast<long long>(e->text.size()) ? e->text[e->served] : '\0';
+    return static_cast<ssize_t>(size);
+}
+
+int questions_asked = 0;
+
+bool keep_reading_twice()
+{
+    return ++questions_asked < 3;
+}
+
+TEST_F(Maze, ReadOfAStreamThatNeverEndsStopsWhenTheCallerSays)
+{
+    // The first 100 cells of the plain map, then nothing but bytes that are
+    // no map character: the reader asks after each mebibyte of them.
+    const std::string all = plain_text("");
+    Endless endless{all.substr(0, 100), 0};
+    cookie_io_functions_t io{read_endless, nullptr, nullptr, nullptr};
+    std::FILE *file = fopencookie(&endless, "rb", io);
+    ASSERT_NE(file, nullptr);
+    questions_asked = 0;
+    testing::internal::CaptureStderr();
+    read_map(game_, file, "endless", keep_reading_twice);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::fclose(file);
+    EXPECT_EQ(questions_asked, 3);
+    EXPECT_LT(endless.served, 100 + 4 * (1LL << 20));
+    for (int i = 0; i < 600; ++i) {
+        const int expected = i < 100 ? code_of(all[i]) : i == 100 ? int{CELL_DOT} : int{UNTOUCHED};
+        ASSERT_EQ(game_->maze[i / 30][i % 30], expected) << i;
     }
 }
 

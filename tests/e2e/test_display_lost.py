@@ -1,0 +1,79 @@
+"""The X server lost under a running program: killed at a spread of moments
+from the start (while the library opens the display, makes its window and
+installs the keyboard), once the display shows, in the level-start pause and
+in play. Each time the program must end by itself within a few seconds with
+status 1; once it had its display, with the one line "Error - the display
+was lost" on standard error. Xlib's own handler called exit(), whose
+handlers waited for ever on a lock the same thread held.
+"""
+
+import signal
+import time
+import unittest
+
+import rig
+
+LOST = "Error - the display was lost\n"
+NO_DISPLAY = "allegro:allegro_init\n"  # the server was gone before the library reached it
+END_TIMEOUT = 15   # far above the instant that ending takes
+START_DELAYS = (0.0, 0.01, 0.02, 0.03, 0.045, 0.06, 0.08, 0.12, 0.2, 0.35)
+
+
+def level_maps():
+    text = rig.fixture("still.txt")
+    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+
+
+class DisplayLost(rig.XCase):
+    def setUp(self):
+        pass  # each run has a server of its own, killed under it
+
+    def new_server(self):
+        self.x = rig.start_x(*self.screen)
+        self.addCleanup(self.x.stop)
+
+    def kill_server(self):
+        self.x.proc.send_signal(signal.SIGKILL)
+        self.x.proc.wait()
+
+    def check_end(self, prog, what, had_display):
+        try:
+            status = prog.wait(END_TIMEOUT)
+        except Exception:
+            self.fail("%s: still running %d s after the server went" % (what, END_TIMEOUT))
+        self.assertEqual(status, 1, what)
+        err = prog.stderr()
+        if had_display:
+            self.assertEqual(err, LOST, what)
+        else:
+            self.assertIn(err, (LOST, NO_DISPLAY), what)
+
+    def test_server_killed_during_start_up(self):
+        for which in ("dotwick", "dotwick_con"):
+            for delay in START_DELAYS:
+                what = "%s, server killed %d ms after the start" % (which, delay * 1000)
+                with self.subTest(what):
+                    self.new_server()
+                    prog = self.launch(self.program(which), level_maps())
+                    time.sleep(delay)  # the moment is what is tried, not a wait
+                    self.kill_server()
+                    self.check_end(prog, what, had_display=False)
+
+    def test_server_killed_on_a_shown_display(self):
+        for which in ("dotwick", "dotwick_con"):
+            for place in ("display", "pause", "play"):
+                what = "%s, server killed in %s" % (which, place)
+                with self.subTest(what):
+                    self.new_server()
+                    prog, _, game = self.start(which, level_maps())
+                    if place != "display":
+                        start = self.level_start(game)
+                        if place == "play":
+                            rig.wait_for(lambda: rig.capture(self.x, game) != start,
+                                         what="play to begin")
+                    self.kill_server()
+                    self.check_end(prog, what, had_display=True)
+
+
+if __name__ == "__main__":
+    unittest.main()

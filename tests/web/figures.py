@@ -2,7 +2,7 @@
 """Measures the browser build beside the Linux windowed program, for the
 README's figures; asserts nothing.
 
-    python3 tests/web/figures.py --web build-web --build build [--screenshot docs/web.png]
+    python3 tests/web/figures.py --web build-web --build build [--screenshot docs/web/page.png]
 
 - sizes of the page's files, as served and gzipped;
 - start to first picture: in the page, from the navigation's start to the

@@ -257,12 +257,13 @@ def fixture(name):
         return f.read()
 
 
-def launch(path, x=None, maps=None, prefix=(), env=None):
+def launch(path, x=None, maps=None, prefix=(), env=None, args=()):
     """Starts the program at path in a new temporary directory holding maps.
 
     x is the XServer to show on, or None to run with no DISPLAY at all.
     maps maps file names to their text. prefix goes before the program
-    (e.g. a valgrind command line). stdout and stderr go to files.
+    (e.g. a valgrind command line), args after it. stdout and stderr go
+    to files.
     """
     workdir = tempfile.mkdtemp(prefix="dotwick-e2e-")
     for name, text in (maps or {}).items():
@@ -273,7 +274,7 @@ def launch(path, x=None, maps=None, prefix=(), env=None):
     stdout_path = os.path.join(workdir, "stdout.txt")
     stderr_path = os.path.join(workdir, "stderr.txt")
     with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:
-        proc = subprocess.Popen(list(prefix) + [os.path.abspath(path)], cwd=workdir, env=run_env,
+        proc = subprocess.Popen(list(prefix) + [os.path.abspath(path)] + list(args), cwd=workdir, env=run_env,
                                 stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                 preexec_fn=_die_with_parent)
     _live.append(proc)

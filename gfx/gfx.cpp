@@ -31,6 +31,9 @@ extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 #endif
 
 #ifdef ALLEGRO_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros of <windows.h>
+#endif
 #include <winalleg.h>
 #endif
 
@@ -190,7 +193,13 @@ int read_work_area(int *width, int *height)
     return 1;
 }
 
-void ask_full_screen() {}
+// Windows: the program's window loses its frame before the mode is set, so
+// that the library can make its inside as large as the desktop.
+void ask_full_screen()
+{
+    HWND window = win_get_window();
+    SetWindowLong(window, GWL_STYLE, WS_POPUP | (GetWindowLong(window, GWL_STYLE) & WS_VISIBLE));
+}
 #else
 int read_work_area(int *, int *) { return 0; }
 void ask_full_screen() {}
@@ -226,12 +235,11 @@ void choose_display(int *mode, int *width, int *height)
 }
 
 #ifdef ALLEGRO_WINDOWS
-// Windows: the program's window loses its frame and covers the desktop.
+// Windows: the frameless window, placed by the library in the work area,
+// moves to cover the whole desktop.
 void cover_desktop(int width, int height)
 {
-    HWND window = win_get_window();
-    SetWindowLongPtr(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(window, HWND_TOP, 0, 0, width, height, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    SetWindowPos(win_get_window(), HWND_TOP, 0, 0, width, height, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 }
 #else
 void cover_desktop(int, int) {}
@@ -315,6 +323,12 @@ const char *program_name() { return WINDOW_CLASS; }
 void show_notice(const char *text, int is_error)
 {
     std::fputs(text, is_error ? stderr : stdout);
+#if defined(ALLEGRO_WINDOWS) && !defined(DOTWICK_CONSOLE)
+    // The windowed program has no console on Windows: a player started it
+    // from Explorer or a shortcut, and sees the text only in a box.
+    std::fflush(nullptr);
+    MessageBoxA(nullptr, text, "Dotwick", MB_OK | (is_error ? MB_ICONERROR : MB_ICONINFORMATION));
+#endif
 }
 
 int gfx_init()

@@ -7,6 +7,7 @@
 // button, or by SIGINT or SIGTERM. Each only raises a flag; read_action then
 // reports the quit action, so the game ends through its own shutdown.
 #include "gfx/gfx.h"
+#include "gfx/zoom.h"
 
 #include <allegro.h>
 
@@ -126,12 +127,13 @@ constexpr int DESKTOP_MARGIN_H = 80;
 
 struct Scaled {
     BITMAP *picture;    // the 1x picture; null when it is the screen itself
-    std::int32_t zoom;  // screen pixels a side of one picture pixel
-    std::int32_t left;  // where the picture's top-left corner lies on the screen
+    BITMAP *target;     // where it is shown zoomed: the screen
+    std::int32_t zoom;  // target pixels a side of one picture pixel
+    std::int32_t left;  // where the picture's top-left corner lies on the target
     std::int32_t top;
 };
 
-Scaled scaled = {nullptr, 1, 0, 0};
+Scaled scaled = {nullptr, nullptr, 1, 0, 0};
 
 // The largest zoom whose display fits in width x height; 1 when none does.
 int fitting_zoom(int width, int height)
@@ -254,6 +256,7 @@ void make_picture(int width, int height)
     scaled.picture = create_bitmap(DISPLAY_W, DISPLAY_H);
     if (!scaled.picture)
         fatal("allegro:create_bitmap");
+    scaled.target = screen;
     if (display_options.fullscreen)
         cover_desktop(width, height);
     clear_to_color(screen, black());
@@ -274,7 +277,7 @@ void show_area(int x, int y, int width, int height)
     width = right - x;
     height = bottom - y;
     if (width > 0 && height > 0)
-        stretch_blit(scaled.picture, screen, x, y, width, height, scaled.left + x * scaled.zoom,
+        stretch_blit(scaled.picture, scaled.target, x, y, width, height, scaled.left + x * scaled.zoom,
                      scaled.top + y * scaled.zoom, width * scaled.zoom, height * scaled.zoom);
 }
 
@@ -292,14 +295,14 @@ void show_pixel(BITMAP *window, int x, int y, int colour)
     const int n = scaled.zoom;
     const int left = scaled.left + (window->x_ofs + x) * n;
     const int top = scaled.top + (window->y_ofs + y) * n;
-    rectfill(screen, left, top, left + n - 1, top + n - 1, colour);
+    rectfill(scaled.target, left, top, left + n - 1, top + n - 1, colour);
 }
 
 void delete_picture()
 {
     if (scaled.picture)
         destroy_bitmap(scaled.picture);
-    scaled.picture = nullptr;
+    scaled = {nullptr, nullptr, 1, 0, 0};
 }
 
 // ---------------------------------------------------------------- windows
@@ -317,6 +320,11 @@ void draw_window_frame(const char *title, int width, int height, int x, int y)
 }  // namespace
 
 void gfx_set_options(const DisplayOptions *options) { display_options = *options; }
+
+void show_zoomed(BITMAP *picture, BITMAP *target, int zoom, int left, int top)
+{
+    scaled = {picture, target, zoom, left, top};
+}
 
 const char *program_name() { return WINDOW_CLASS; }
 

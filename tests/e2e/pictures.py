@@ -151,7 +151,9 @@ def measure(seconds, zoom):
                 rig.press(s.x, "F6", hold=0.15)
             wait(until)
 
-        s.shown(attract_rig.opening())
+        opening = attract_rig.opening()
+        rig.wait_for(lambda: attract_rig.mono_of(s.capture()) == opening, 20,
+                     what="the attract screen's opening")
         attract = spell(wait)
 
         # key press to the finished level-start picture: captures are taken

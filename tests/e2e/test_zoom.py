@@ -160,7 +160,7 @@ class AutoZoom(unittest.TestCase):
 class FullScreen(ZoomCase):
     screen = (1920, 1080)
 
-    def test_full_screen_fills_the_desktop_with_the_display_centred_at_zoom_2(self):
+    def test_full_screen_fills_the_desktop_with_the_display_centred_at_zoom_2_and_quits(self):
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):
                 self.which = which
@@ -179,7 +179,10 @@ class FullScreen(ZoomCase):
                     if whole.crop(*area).colours() != {bytes(BLACK)}:
                         rig.save_failure("fullscreen_%s" % which, whole)
                         self.fail("not black around the display: %s" % (area,))
-                prog.end()
+                # Escape quits as it does in a window.
+                with rig.held(self.x, "Escape"):
+                    self.assertEqual(prog.wait(20), 0)
+                self.assertEqual(prog.stdout().splitlines()[-1], "Closing GFX...done")
 
 
 if __name__ == "__main__":

@@ -154,6 +154,8 @@ class AutoZoom(unittest.TestCase):
                 found = rig.find_window(x, *size, timeout=20)
                 self.assertEqual((found.width, found.height), size)
                 prog.end()
+                report = rig.sanitizer_report(prog.stderr()) if rig.config["sanitized"] else None
+                self.assertIsNone(report)
                 x.stop()
 
 

@@ -3,7 +3,7 @@
 The Linux cases run again here with the programs started by wine64: the
 banner, the console display, the level-start and attract golden pictures,
 play by held keys, the next level by eating and by F5, a clean quit by
-Escape and by a close request, the zoomed picture. Then what only the
+Escape and by a close request, the zoomed picture, full screen. Then what only the
 Windows build has: its resources and PE header read from the files
 themselves, a map with CR LF line ends, the windowed program's message box
 for --help and a bad command line, and the players' zip unpacked and run
@@ -187,6 +187,10 @@ class Zoom2(OtherScreenSize, Wine, test_zoom.ZoomCase):
         display = rig.find_window(self.x, 1200, 800, timeout=60)
         # Fails unless the reduced picture becomes the golden level start.
         self.reduced_level_start((display.x, display.y, 1200, 800), 2, timeout=90)
+
+
+class FullScreen(OtherScreenSize, Wine, test_zoom.FullScreen):
+    pass
 
 
 # What only the Windows build has.

@@ -26,15 +26,24 @@ foreach(program dotwick dotwick_con)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 
-# The players' zip: both programs, the maps beside them and a note on the
-# keys with CR LF line ends, in one folder.
-file(READ ${CMAKE_SOURCE_DIR}/data/keys.txt DOTWICK_KEYS)
-string(REPLACE "\n" "\r\n" DOTWICK_KEYS "${DOTWICK_KEYS}")
-file(WRITE ${CMAKE_BINARY_DIR}/keys.txt "${DOTWICK_KEYS}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/keys.txt)
+# The players' zip: both programs, the maps beside them, a note on the keys
+# and the options, and two command files that a double-click runs (the game
+# zoomed to fit the desktop, or over the whole desktop), with CR LF line
+# ends, in one folder. Command files rather than shortcuts: a shortcut holds
+# the absolute path of its target, which the zip cannot know; a command file
+# starts the program beside itself, wherever the folder was unpacked.
+set(DOTWICK_ZIP_TEXTS keys.txt dotwick-zoom.cmd dotwick-fullscreen.cmd)
+set(DOTWICK_ZIP_TEXT_FILES)
+foreach(text ${DOTWICK_ZIP_TEXTS})
+  file(READ ${CMAKE_SOURCE_DIR}/data/${text} DOTWICK_TEXT)
+  string(REPLACE "\n" "\r\n" DOTWICK_TEXT "${DOTWICK_TEXT}")
+  file(WRITE ${CMAKE_BINARY_DIR}/${text} "${DOTWICK_TEXT}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/${text})
+  list(APPEND DOTWICK_ZIP_TEXT_FILES ${CMAKE_BINARY_DIR}/${text})
+endforeach()
 
 install(TARGETS dotwick dotwick_con RUNTIME DESTINATION .)
-install(FILES data/map00.txt data/map01.txt data/map02.txt ${CMAKE_BINARY_DIR}/keys.txt
+install(FILES data/map00.txt data/map01.txt data/map02.txt ${DOTWICK_ZIP_TEXT_FILES}
   DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dotwick)

@@ -17,9 +17,11 @@
 // the keys; P, the pad's Start and (with autopause) a lost focus ask for a
 // pause, which the game reads between frames.
 #include "gfx/gfx.h"
+#include "gfx/zoom.h"
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -31,6 +33,7 @@
 #include "gfx/pad.h"
 
 #ifdef ALLEGRO_WITH_XWINDOWS
+#include <X11/Xatom.h>
 #include <xalleg.h>
 #include <allegro/internal/aintern.h>  // _handle_key_release
 #include <allegro/platform/aintunix.h>  // XLOCK, XUNLOCK: the library's X lock
@@ -46,6 +49,12 @@ extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 
 #ifdef __linux__
 #include "gfx/pad_device.h"
+#endif
+#ifdef ALLEGRO_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros of <windows.h>
+#endif
+#include <winalleg.h>
 #endif
 
 namespace {
@@ -255,12 +264,207 @@ bool keyboard_check_due()
 int white() { return makecol(255, 255, 255); }
 int black() { return makecol(0, 0, 0); }
 
-// Frame, title bar and title of a window at (x, y), drawn on the screen around it.
+// ---------------------------------------------------------------- display
+// At zoom 1 in a window the program draws on the library's screen, as it
+// always has. Zoomed, or in full screen, it draws the same picture on a
+// memory bitmap of the display's own size, and sends every drawing on to the
+// screen with each pixel an N x N block; the windows are sub-bitmaps of that
+// picture, so what the game, the canvas and save_window see stays the 1x one.
+
+// Room that a title bar and a panel take when the desktop names no work area.
+constexpr int DESKTOP_MARGIN_W = 40;
+constexpr int DESKTOP_MARGIN_H = 80;
+
+struct Scaled {
+    BITMAP *picture;    // the 1x picture; null when it is the screen itself
+    BITMAP *target;     // where it is shown zoomed: the screen
+    std::int32_t zoom;  // target pixels a side of one picture pixel
+    std::int32_t left;  // where the picture's top-left corner lies on the target
+    std::int32_t top;
+};
+
+Scaled scaled = {nullptr, nullptr, 1, 0, 0};
+
+// The largest zoom whose display fits in width x height; 1 when none does.
+int fitting_zoom(int width, int height)
+{
+    int zoom = ZOOM_MAX;
+    while (zoom > 1 && (DISPLAY_W * zoom > width || DISPLAY_H * zoom > height))
+        --zoom;
+    return zoom;
+}
+
+#ifdef ALLEGRO_WITH_XWINDOWS
+// The work area of the first desktop, from the window manager's
+// _NET_WORKAREA on the root window; 0 when there is none.
+int read_work_area(int *width, int *height)
+{
+    int found = 0;
+    XLOCK();
+    const Atom work_area = XInternAtom(_xwin.display, "_NET_WORKAREA", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (work_area != None
+        && XGetWindowProperty(_xwin.display, XDefaultRootWindow(_xwin.display), work_area, 0, 4,
+                              False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success
+        && type == XA_CARDINAL && format == 32 && count == 4) {
+        const long *area = reinterpret_cast<const long *>(data);  // x, y, width, height
+        *width = static_cast<int>(area[2]);
+        *height = static_cast<int>(area[3]);
+        found = 1;
+    }
+    if (data)
+        XFree(data);
+    XUNLOCK();
+    return found;
+}
+
+// Asks a window manager to show the program's window over the whole screen,
+// without a frame; read when the window is mapped. With no window manager
+// the window, made at the origin as large as the desktop, covers it anyway.
+void ask_full_screen()
+{
+    XLOCK();
+    const Atom state = XInternAtom(_xwin.display, "_NET_WM_STATE", False);
+    Atom full = XInternAtom(_xwin.display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(_xwin.display, _xwin.wm_window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&full), 1);
+    XUNLOCK();
+}
+#elif defined(ALLEGRO_WINDOWS)
+// The desktop less the task bar, as Windows reports it.
+int read_work_area(int *width, int *height)
+{
+    RECT area;
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0))
+        return 0;
+    *width = area.right - area.left;
+    *height = area.bottom - area.top;
+    return 1;
+}
+
+// Windows: the program's window loses its frame before the mode is set, so
+// that the library can make its inside as large as the desktop.
+void ask_full_screen()
+{
+    HWND window = win_get_window();
+    SetWindowLong(window, GWL_STYLE, WS_POPUP | (GetWindowLong(window, GWL_STYLE) & WS_VISIBLE));
+}
+#else
+int read_work_area(int *, int *) { return 0; }
+void ask_full_screen() {}
+#endif
+
+// The zoom that --zoom auto stands for: the largest that fits the work area,
+// or the desktop less room for a title bar and a panel.
+int auto_zoom()
+{
+    int width = 0, height = 0;
+    if (read_work_area(&width, &height))
+        return fitting_zoom(width, height);
+    if (get_desktop_resolution(&width, &height) != 0)
+        return 1;
+    return fitting_zoom(width - DESKTOP_MARGIN_W, height - DESKTOP_MARGIN_H);
+}
+
+// Chooses the zoom and the screen's mode and size from the display options.
+void choose_display(int *mode, int *width, int *height)
+{
+    *mode = DISPLAY_MODE;
+    if (display_options.fullscreen && get_desktop_resolution(width, height) == 0) {
+        *mode = GFX_AUTODETECT_WINDOWED;  // a window of the desktop's size: no change of mode
+        scaled.zoom = fitting_zoom(*width, *height);
+        scaled.left = (*width - DISPLAY_W * scaled.zoom) / 2;
+        scaled.top = (*height - DISPLAY_H * scaled.zoom) / 2;
+        ask_full_screen();
+        return;
+    }
+    scaled.zoom = display_options.zoom == ZOOM_AUTO ? auto_zoom() : display_options.zoom;
+    *width = DISPLAY_W * scaled.zoom;
+    *height = DISPLAY_H * scaled.zoom;
+}
+
+#ifdef ALLEGRO_WINDOWS
+// Windows: the frameless window, placed by the library in the work area,
+// moves to cover the whole desktop.
+void cover_desktop(int width, int height)
+{
+    SetWindowPos(win_get_window(), HWND_TOP, 0, 0, width, height, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+}
+#else
+void cover_desktop(int, int) {}
+#endif
+
+// Makes the 1x picture when the screen does not hold it itself; the screen
+// is cleared to black around where it is shown.
+void make_picture(int width, int height)
+{
+    if (scaled.zoom == 1 && !display_options.fullscreen)
+        return;
+    scaled.picture = create_bitmap(DISPLAY_W, DISPLAY_H);
+    if (!scaled.picture)
+        fatal("allegro:create_bitmap");
+    scaled.target = screen;
+    if (display_options.fullscreen)
+        cover_desktop(width, height);
+    clear_to_color(screen, black());
+}
+
+// The bitmap that holds the program's display at 1x.
+BITMAP *picture() { return scaled.picture ? scaled.picture : screen; }
+
+// Sends an area of the picture to the screen, each pixel as an N x N block.
+void show_area(int x, int y, int width, int height)
+{
+    if (!scaled.picture)
+        return;
+    const int right = std::min(x + width, DISPLAY_W);
+    const int bottom = std::min(y + height, DISPLAY_H);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    width = right - x;
+    height = bottom - y;
+    if (width > 0 && height > 0)
+        stretch_blit(scaled.picture, scaled.target, x, y, width, height, scaled.left + x * scaled.zoom,
+                     scaled.top + y * scaled.zoom, width * scaled.zoom, height * scaled.zoom);
+}
+
+// Sends a whole window's part of the picture to the screen.
+void show_window(BITMAP *window)
+{
+    show_area(window->x_ofs, window->y_ofs, window->w, window->h);
+}
+
+// Draws one pixel of a window on the screen as its N x N block.
+void show_pixel(BITMAP *window, int x, int y, int colour)
+{
+    if (x < 0 || y < 0 || x >= window->w || y >= window->h)
+        return;
+    const int n = scaled.zoom;
+    const int left = scaled.left + (window->x_ofs + x) * n;
+    const int top = scaled.top + (window->y_ofs + y) * n;
+    rectfill(scaled.target, left, top, left + n - 1, top + n - 1, colour);
+}
+
+void delete_picture()
+{
+    if (scaled.picture)
+        destroy_bitmap(scaled.picture);
+    scaled = {nullptr, nullptr, 1, 0, 0};
+}
+
+// ---------------------------------------------------------------- windows
+
+// Frame, title bar and title of a window at (x, y), drawn on the display around it.
 void draw_window_frame(const char *title, int width, int height, int x, int y)
 {
-    rect(screen, x - 1, y - 11, x + width, y + height, makecol(128, 128, 128));
-    rectfill(screen, x, y - 10, x + width - 1, y - 1, makecol(0, 0, 255));
-    textprintf_centre_ex(screen, font, x + width / 2, y - 9, white(), -1, "%s", title);
+    BITMAP *target = picture();
+    rect(target, x - 1, y - 11, x + width, y + height, makecol(128, 128, 128));
+    rectfill(target, x, y - 10, x + width - 1, y - 1, makecol(0, 0, 255));
+    textprintf_centre_ex(target, font, x + width / 2, y - 9, white(), -1, "%s", title);
+    show_area(x - 1, y - 11, width + 2, height + 12);
 }
 
 // ---------------------------------------------------------------- input
@@ -453,11 +657,22 @@ int key_action()
 
 void gfx_set_options(const DisplayOptions *options) { display_options = *options; }
 
+void show_zoomed(BITMAP *picture, BITMAP *target, int zoom, int left, int top)
+{
+    scaled = {picture, target, zoom, left, top};
+}
+
 const char *program_name() { return WINDOW_CLASS; }
 
 void show_notice(const char *text, int is_error)
 {
     std::fputs(text, is_error ? stderr : stdout);
+#if defined(ALLEGRO_WINDOWS) && !defined(DOTWICK_CONSOLE)
+    // The windowed program has no console on Windows: a player started it
+    // from Explorer or a shortcut, and sees the text only in a box.
+    std::fflush(nullptr);
+    MessageBoxA(nullptr, text, "Dotwick", MB_OK | (is_error ? MB_ICONERROR : MB_ICONINFORMATION));
+#endif
 }
 
 int gfx_init()
@@ -484,7 +699,9 @@ int gfx_init()
     int depth = desktop_color_depth();
     if (depth != 0)
         set_color_depth(depth);
-    if (set_gfx_mode(DISPLAY_MODE, DISPLAY_W, DISPLAY_H, 0, 0) != 0)
+    int mode = 0, width = 0, height = 0;
+    choose_display(&mode, &width, &height);
+    if (set_gfx_mode(mode, width, height, 0, 0) != 0)
         fatal("allegro:set_gfx_mode");
     if (install_timer() != 0)
         fatal("allegro:install_timer");
@@ -492,10 +709,13 @@ int gfx_init()
         fatal("allegro:install_keyboard");
     open_pad();
     watch_focus();
+    make_picture(width, height);
 
-    clear_to_color(screen, makecol(0, 128, 128));
-    textprintf_centre_ex(screen, font, SCREEN_W / 2, SCREEN_H - 14, white(), -1,
+    BITMAP *target = picture();
+    clear_to_color(target, makecol(0, 128, 128));
+    textprintf_centre_ex(target, font, target->w / 2, target->h - 14, white(), -1,
                          "GFX workspace using %s", allegro_id);
+    show_area(0, 0, target->w, target->h);
     return 0;
 }
 
@@ -503,6 +723,7 @@ void gfx_exit()
 {
     std::fputs("Closing GFX...", stdout);
     forget_pad();
+    delete_picture();
     allegro_exit();
     std::puts("done");
 }
@@ -529,12 +750,12 @@ BITMAP *new_window(const char *title, int width, int height, int x, int y)
     window_title = title;
     set_window_title(title);  // the window that shows this one is named after it
 #endif
-    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) {
+    if (x < 0 || y < 0 || x >= picture()->w || y >= picture()->h) {
         std::puts("New Window outside of range");
         return nullptr;
     }
     draw_window_frame(title, width, height, x, y);
-    BITMAP *window = create_sub_bitmap(screen, x, y, width, height);
+    BITMAP *window = create_sub_bitmap(picture(), x, y, width, height);
     clear_window(window);
     return window;
 }
@@ -547,19 +768,26 @@ void destroy_window(BITMAP *window)
 
 void window_pixel(BITMAP *window, int x, int y, int on)
 {
-    if (window)
-        putpixel(window, x, y, on ? white() : black());
+    if (!window)
+        return;
+    const int colour = on ? white() : black();
+    putpixel(window, x, y, colour);
+    if (scaled.picture)
+        show_pixel(window, x, y, colour);
 }
 
 void clear_window(BITMAP *window)
 {
-    if (window)
-        clear_to_color(window, black());
+    if (!window)
+        return;
+    clear_to_color(window, black());
+    show_window(window);
 }
 
 void window_line(BITMAP *window, int x1, int y1, int x2, int y2, int on)
 {
     line(window, x1, y1, x2, y2, on ? white() : black());
+    show_window(window);
 }
 
 void gfx_delay(int ms)
@@ -646,4 +874,5 @@ void show_paused(BITMAP *window, int paused)
         destroy_bitmap(under_sign);
         under_sign = nullptr;
     }
+    show_area(window->x_ofs + x, window->y_ofs + y, SIGN_W, SIGN_H);  // zoomed: on to the screen
 }

@@ -3,10 +3,11 @@
 and with --measure prints the CPU figures instead.
 
     python3 tests/e2e/pictures.py --build BUILD_DIR [--out docs]
-    python3 tests/e2e/pictures.py --build BUILD_DIR --measure [--seconds 60]
+    python3 tests/e2e/pictures.py --build BUILD_DIR --measure [--seconds 60] [--zoom N]
 
 Pictures, for each program: the attract screen after a game of 90 points
-(the chase, mid-window), and the first level of the shipped maps in play.
+(the chase, mid-window), and the first level of the shipped maps in play;
+then the windowed program's first level at zoom 2.
 The windowed program's pictures are its 600 x 400 game window; the console
 program's show its whole 640 x 480 display.
 
@@ -27,23 +28,35 @@ sys.path.insert(0, HERE)
 
 import attract_rig  # noqa: E402
 import rig  # noqa: E402
+import test_zoom  # noqa: E402
 
 CHASE_FRAME = "chase 33"  # the player near the middle, both ghosts behind it
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class Session:
-    """One X server and one program on it."""
+    """One X server and one program on it, at a zoom (--zoom N)."""
 
-    def __init__(self, which, maps):
+    def __init__(self, which, maps, zoom=1):
         self.which = which
-        self.x = rig.start_x(640, 480)
-        self.prog = rig.launch(rig.config[which], self.x, maps=maps)
-        self.display = rig.find_window(self.x, *rig.DISPLAY_SIZE[which])
+        self.zoom = zoom
+        width, height = rig.DISPLAY_SIZE[which]
+        self.x = rig.start_x(max(640, width * zoom), max(480, height * zoom))
+        args = ["--zoom", str(zoom)] if zoom != 1 else []
+        self.prog = rig.launch(rig.config[which], self.x, maps=maps, args=args)
+        self.display = rig.find_window(self.x, width * zoom, height * zoom)
         rig.pointer_over(self.x, self.display)
         ox, oy = rig.GAME_ORIGIN[which]
-        self.game = rig.Window(self.display.id, self.display.x + ox, self.display.y + oy,
-                               600, 400, self.display.name)
+        self.game = rig.Window(self.display.id, self.display.x + ox * zoom,
+                               self.display.y + oy * zoom, 600 * zoom, 400 * zoom, self.display.name)
+
+    def capture(self):
+        """The game window at 1x: a zoomed capture reduced by the zoom (one
+        taken while a frame was sent, which does not reduce, as its corner)."""
+        shot = rig.capture(self.x, self.game)
+        if self.zoom == 1:
+            return shot
+        return test_zoom.reduce(shot, self.zoom) or shot.crop(0, 0, 600, 400)
 
     def close(self):
         self.prog.cleanup()
@@ -95,10 +108,28 @@ def make_pictures(out):
             print("wrote", os.path.join(out, attract_name), os.path.join(out, play_name))
         finally:
             s.close()
+    make_zoom_picture(out)
 
 
-def measure(seconds):
-    s = Session("dotwick", rig.shipped_maps())
+def make_zoom_picture(out, zoom=2):
+    """The windowed program at a zoom, a few seconds into the first level."""
+    s = Session("dotwick", rig.shipped_maps(), zoom)
+    try:
+        rig.hold_until(s.x, s.game, "Left", lambda shot: rig.shows_maze(
+            test_zoom.reduce(shot, zoom) or shot.crop(0, 0, 600, 400)))
+        time.sleep(2.0)  # past the level-start pause
+        for key, hold in (("Up", 0.6), ("Left", 1.2), ("Down", 0.8)):
+            rig.press(s.x, key, hold=hold)
+        shot = attract_rig.frozen_capture(s.x, s.game, s.prog.pid)
+        path = os.path.join(out, "zoom.png")
+        rig.write_png(path, shot)
+        print("wrote", path)
+    finally:
+        s.close()
+
+
+def measure(seconds, zoom):
+    s = Session("dotwick", rig.shipped_maps(), zoom)
     try:
         pids = (s.prog.pid, s.x.proc.pid)
 
@@ -120,18 +151,20 @@ def measure(seconds):
                 rig.press(s.x, "F6", hold=0.15)
             wait(until)
 
-        s.shown(attract_rig.opening())
+        opening = attract_rig.opening()
+        rig.wait_for(lambda: attract_rig.mono_of(s.capture()) == opening, 20,
+                     what="the attract screen's opening")
         attract = spell(wait)
 
         # key press to the finished level-start picture: captures are taken
         # back to back from the press on; the first one equal to the picture
         # that then holds still is when the repaint had reached the screen
-        rig.wait_for(lambda: not rig.shows_maze(rig.capture(s.x, s.game)), what="attract")
+        rig.wait_for(lambda: not rig.shows_maze(s.capture()), what="attract")
         rig.key_down(s.x, "Left")
         pressed = time.monotonic()
         seen = []
         while True:
-            shot = rig.capture(s.x, s.game)
+            shot = s.capture()
             seen.append((time.monotonic(), shot))
             if len(seen) >= 3 and rig.shows_maze(shot) and seen[-2][1] == shot == seen[-3][1]:
                 break
@@ -141,10 +174,10 @@ def measure(seconds):
         begun = next(when for when, shot in seen if rig.shows_maze(shot))
         time.sleep(2.0)  # past the 1.5 s level-start pause
         play_share = spell(play)
-        still_level_1 = rig.shows_maze(rig.capture(s.x, s.game)) and attract_rig.level_number_is(
-            rig.capture(s.x, s.game), 1)
+        still_level_1 = rig.shows_maze(s.capture()) and attract_rig.level_number_is(s.capture(), 1)
 
-        print("over %d s each, share of one CPU (utime + stime / wall time):" % seconds)
+        print("zoom %d, over %d s each, share of one CPU (utime + stime / wall time):"
+              % (zoom, seconds))
         print("  attract screen: dotwick %.1f %%, Xvfb %.1f %%" % tuple(100 * v for v in attract))
         print("  first level   : dotwick %.1f %%, Xvfb %.1f %%%s" % (
             100 * play_share[0], 100 * play_share[1], "" if still_level_1 else
@@ -165,13 +198,14 @@ def main():
                         help="where the pictures go (default: docs/ of the source tree)")
     parser.add_argument("--measure", action="store_true", help="print the CPU figures instead")
     parser.add_argument("--seconds", type=int, default=60, help="length of each measured spell")
+    parser.add_argument("--zoom", type=int, default=1, help="the zoom measured (--measure)")
     args = parser.parse_args()
     for which in ("dotwick", "dotwick_con"):
         rig.config[which] = os.path.join(os.path.abspath(args.build), which)
         if not os.path.exists(rig.config[which]):
             sys.exit("no %s in %s" % (which, args.build))
     if args.measure:
-        measure(args.seconds)
+        measure(args.seconds, args.zoom)
     else:
         make_pictures(os.path.abspath(args.out))
     return 0

@@ -336,7 +336,10 @@ def windows(x):
         if not m:
             continue
         wid = m.group(1)
-        info = x.run("xwininfo", "-id", wid).decode(errors="replace")
+        try:
+            info = x.run("xwininfo", "-id", wid).decode(errors="replace")
+        except RuntimeError:
+            continue  # gone since the tree was read (Wine makes and drops windows of its own)
         if "IsViewable" not in info:
             continue
         found.append(Window(wid, int(m.group(5)), int(m.group(6)), int(m.group(3)),

@@ -120,11 +120,11 @@ def scaled(picture, size):
              for x in range(size)] for y in range(size)]
 
 
-def read_desktop(path):
+def read_desktop(path, group="Desktop Entry"):
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str  # keys are case-sensitive
     entry.read(path)
-    return entry["Desktop Entry"]
+    return entry[group]
 
 
 class Installed:
@@ -219,10 +219,22 @@ class Layout(unittest.TestCase):
             with self.subTest(name=name):
                 entry = read_desktop(under("share", "applications", name + ".desktop"))
                 self.assertEqual(entry["Type"], "Application")
-                self.assertEqual(entry["Exec"], name)
+                self.assertEqual(entry["Exec"], name + " --zoom auto")
                 self.assertEqual(entry["Icon"], "dotwick")
                 self.assertEqual(entry["Terminal"], terminal)
                 self.assertIn("Game", entry["Categories"].split(";"))
+                self.assertEqual(entry["Actions"], "fullscreen;")
+                action = read_desktop(under("share", "applications", name + ".desktop"),
+                                      "Desktop Action fullscreen")
+                self.assertEqual(action["Name"], "Full screen")
+                self.assertEqual(action["Exec"], name + " --fullscreen")
+
+    def test_launchers_pass_their_arguments_on(self):
+        for name in ("dotwick", "dotwick_con"):
+            with self.subTest(name=name):
+                done = subprocess.run([under("bin", name), "--version"], capture_output=True,
+                                      text=True, timeout=30)
+                self.assertEqual((done.returncode, done.stdout), (0, name + " 1.00\n"))
 
 
     def test_installed_tree_passes_the_appstream_validator(self):

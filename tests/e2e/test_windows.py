@@ -3,9 +3,11 @@
 The Linux cases run again here with the programs started by wine64: the
 banner, the console display, the level-start and attract golden pictures,
 play by held keys, the next level by eating and by F5, a clean quit by
-Escape and by a close request. Then what only the Windows build has:
-its resources and PE header read from the files themselves, a map with
-CR LF line ends, and the players' zip unpacked and run from its folder.
+Escape and by a close request, the zoomed picture, full screen. Then what only the
+Windows build has: its resources and PE header read from the files
+themselves, a map with CR LF line ends, the windowed program's message box
+for --help and a bad command line, and the players' zip unpacked and run
+from its folder, by the program and by its command files.
 
 Wine runs in a prefix of the build folder's own (DOTWICK_WINEPREFIX), made
 on first use with Direct3D drawing through GDI, and kept for later runs.
@@ -27,6 +29,7 @@ import test_level_start
 import test_play
 import test_quit
 import test_start
+import test_zoom
 
 WINE64 = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -100,6 +103,25 @@ class Wine:
         return super().level_start(game, key, timeout)
 
 
+def restart_wineserver():
+    """Ends every Wine process of the prefix and starts its server again."""
+    subprocess.run([WINESERVER, "-k"], timeout=60)
+    subprocess.run([WINESERVER, "-w"], timeout=60)
+    subprocess.run([WINESERVER, "-p30"], check=True, timeout=60)
+
+
+class OtherScreenSize:
+    """Mixed into a Wine case on a screen of another size than the others':
+    Wine's desktop keeps the size of the X screen it was started on, and
+    would refuse a window larger than that, so the case starts with a
+    fresh server and leaves one for the next."""
+
+    def setUp(self):
+        restart_wineserver()
+        self.addCleanup(restart_wineserver)
+        super().setUp()
+
+
 # The Linux cases, run on the Windows programs.
 
 class Banner(Wine, test_start.Banner):
@@ -156,7 +178,50 @@ class Endings(Wine, test_play.Endings):
     pass
 
 
+class Zoom2(OtherScreenSize, Wine, test_zoom.ZoomCase):
+    screen = (1280, 960)
+
+    def test_zoom_2_reduced_is_the_zoom_1_picture(self):
+        self.which = "dotwick"
+        self.launch(self.program("dotwick"), test_zoom.level_maps(), args=["--zoom", "2"])
+        display = rig.find_window(self.x, 1200, 800, timeout=60)
+        # Fails unless the reduced picture becomes the golden level start.
+        self.reduced_level_start((display.x, display.y, 1200, 800), 2, timeout=90)
+
+
+class FullScreen(OtherScreenSize, Wine, test_zoom.FullScreen):
+    pass
+
+
 # What only the Windows build has.
+
+class Notices(Wine, rig.XCase):
+    """dotwick.exe has no console: its help and its command-line errors show
+    in a message box (and go to its streams, for whoever redirects them);
+    dotwick_con.exe writes them to its console alone."""
+
+    BOX_TITLE = "Dotwick"
+
+    def test_windowed_program_shows_help_and_errors_in_a_box(self):
+        for args, status, stream in ((["--help"], 0, "stdout"), (["--zoom", "9"], 2, "stderr")):
+            with self.subTest(args=args):
+                prog = self.launch(self.program("dotwick"), rig.shipped_maps(), args=args)
+                box = rig.find_window(self.x, name=self.BOX_TITLE, timeout=60)
+                self.assertTrue(prog.running(), "the program waits for the box")
+                rig.pointer_over(self.x, box)
+                rig.press(self.x, "Return")
+                self.assertEqual(prog.wait(60), status)
+                self.assertIn("Usage: dotwick [OPTION]...", getattr(prog, stream)())
+
+    def test_console_program_answers_on_its_console(self):
+        for args, status in ((["--help"], 0), (["--zoom", "9"], 2)):
+            with self.subTest(args=args):
+                prog = self.launch(self.program("dotwick_con"), rig.shipped_maps(), args=args)
+                self.assertEqual(prog.wait(60), status)
+                text = prog.stdout() if status == 0 else prog.stderr()
+                self.assertIn("Usage: dotwick_con [OPTION]...", text)
+                self.assertEqual([w for w in rig.windows(self.x) if w.name == self.BOX_TITLE], [])
+
 
 class CloseRequest(Wine, test_quit.Quit):
     """A close request ends dotwick.exe through its normal shutdown: Wine
@@ -338,18 +403,26 @@ class Resources(unittest.TestCase):
 
 # ---------------------------------------------------------------- the zip
 
-ZIP_FILES = {"dotwick.exe", "dotwick_con.exe", "map00.txt", "map01.txt", "map02.txt", "keys.txt"}
+ZIP_FILES = {"dotwick.exe", "dotwick_con.exe", "map00.txt", "map01.txt", "map02.txt", "keys.txt",
+             "dotwick-zoom.cmd", "dotwick-fullscreen.cmd"}
+ZIP_TEXTS = ("keys.txt", "dotwick-zoom.cmd", "dotwick-fullscreen.cmd")
+
+
+def open_zip(test):
+    """The one dotwick-*.zip of the build, closed when the test ends."""
+    found = sorted(f for f in os.listdir(build_dir()) if re.match(r"dotwick-.*\.zip$", f))
+    if len(found) != 1:
+        test.fail("expected one dotwick-*.zip in %s, found %s: build the package target"
+                  % (build_dir(), found))
+    opened = zipfile.ZipFile(os.path.join(build_dir(), found[0]))
+    test.addCleanup(opened.close)
+    return opened
 
 
 class Zip(Wine, rig.XCase):
     def setUp(self):
         super().setUp()
-        found = sorted(f for f in os.listdir(build_dir()) if re.match(r"dotwick-.*\.zip$", f))
-        if len(found) != 1:
-            self.fail("expected one dotwick-*.zip in %s, found %s: build the package target"
-                      % (build_dir(), found))
-        self.zip = zipfile.ZipFile(os.path.join(build_dir(), found[0]))
-        self.addCleanup(self.zip.close)
+        self.zip = open_zip(self)
 
     def members(self):
         """The zip's files: one folder, everything in it."""
@@ -369,12 +442,17 @@ class Zip(Wine, rig.XCase):
             with open(os.path.join(rig.config["source"], "data", name), "rb") as f:
                 self.assertEqual(self.zip.read(files[name]), f.read(), name)
 
-    def test_keys_text_has_cr_lf_line_ends_and_names_every_key(self):
+    def test_texts_have_cr_lf_line_ends_and_keys_names_every_key_and_option(self):
         _, files = self.members()
+        for name in ZIP_TEXTS:
+            with self.subTest(name):
+                text = self.zip.read(files[name])
+                self.assertTrue(text.endswith(b"\r\n"))
+                self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "a line end without CR")
         text = self.zip.read(files["keys.txt"])
-        self.assertTrue(text.endswith(b"\r\n"))
-        self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "a line end without CR")
-        for key in (b"Arrow keys", b"A W S D", b"Escape", b"O ", b"F12", b"F5", b"F6"):
+        for key in (b"Arrow keys", b"A W S D", b"Escape", b"O ", b"F12", b"F5", b"F6", b"--zoom N",
+                    b"--zoom auto", b"--fullscreen", b"--maps DIR", b"dotwick-zoom.cmd",
+                    b"dotwick-fullscreen.cmd"):
             self.assertIn(key, text)
 
     def test_unpacked_game_runs_from_its_folder(self):
@@ -393,6 +471,34 @@ class Zip(Wine, rig.XCase):
         with rig.held(self.x, "Escape"):
             self.assertEqual(prog.wait(20), 0)
         self.assertEqual(prog.stdout().splitlines()[-1], "Closing GFX...done")
+
+class ZipCommands(OtherScreenSize, Wine, rig.XCase):
+    """The zip's command files, double-clicked (run by cmd in their folder),
+    start the game zoomed to fit the desktop, and over the whole desktop."""
+
+    screen = (1920, 1080)
+
+    def test_command_files_start_the_game_zoomed_and_full_screen(self):
+        opened = open_zip(self)
+        where = tempfile.mkdtemp(prefix="dotwick-zip-")
+        self.addCleanup(shutil.rmtree, where, True)
+        opened.extractall(where)
+        home = os.path.join(where, opened.namelist()[0].split("/")[0])
+        for command, size in (("dotwick-zoom.cmd", (1200, 800)),
+                              ("dotwick-fullscreen.cmd", (1920, 1080))):
+            with self.subTest(command):
+                in_folder = ("/bin/sh", "-c", 'cd "$0" && exec "$1" cmd /c "${2##*/}"', home, WINE64)
+                starter = rig.launch(os.path.join(home, command), self.x, prefix=in_folder)
+                self.addCleanup(starter.cleanup)
+                display = rig.find_window(self.x, *size, timeout=60)
+                if size == self.screen:
+                    self.assertEqual((display.x, display.y), (0, 0))
+                rig.pointer_over(self.x, display)
+                with rig.held(self.x, "Escape"):
+                    rig.wait_for(lambda: not any((w.width, w.height) == size for w in rig.windows(self.x)),
+                                 30, what="the game started by %s to end" % command)
+                self.assertEqual(starter.wait(30), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

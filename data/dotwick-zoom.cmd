@@ -1,0 +1,5 @@
+@echo off
+rem Plays dotwick.exe in a window as large as the desktop allows (--zoom auto),
+rem started in this folder, where the maps are.
+cd /d "%~dp0"
+start "" dotwick.exe --zoom auto

@@ -120,6 +120,31 @@ class Zoom(ZoomCase):
                     plain.end()
 
 
+    def test_pause_sign_comes_and_goes_on_the_zoomed_screen(self):
+        self.which = "dotwick"
+        sign = rig.read_png(os.path.join(rig.GOLDEN_DIR, "paused_sign.png"))
+        area = (260, 188, 80, 24)  # the sign, in the game window
+        prog = self.launch_with("dotwick", ["--zoom", "3"])
+        display = rig.find_window(self.x, 1800, 1200)
+        start = self.reduced_level_start((display.x, display.y, 1800, 1200), 3)
+
+        def playing():
+            small = reduce(capture_large(self.x, display), 3)
+            return small is not None and small != start
+        rig.wait_for(playing, what="play to begin on the screen zoomed 3 times")
+
+        def sign_shown(shown):
+            def look():
+                small = reduce(capture_large(self.x, display), 3)
+                return small is not None and (small.crop(*area) == sign) == shown
+            return look
+        rig.press(self.x, "p", hold=0.2)
+        rig.wait_for(sign_shown(True), what="the pause sign on the screen zoomed 3 times")
+        rig.press(self.x, "p", hold=0.2)
+        rig.wait_for(sign_shown(False), what="the pause sign gone from the screen zoomed 3 times")
+        prog.end()
+
+
 class Zoom8(ZoomCase):
     screen = (4800, 3200)
 

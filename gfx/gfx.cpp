@@ -196,6 +196,20 @@ void window_pixel(BITMAP *window, int x, int y, int on)
         putpixel(window, x, y, on ? white() : black());
 }
 
+// Nothing but window_pixel may come between the two: the library keeps the
+// surface locked, and on Windows its drawing thread waits, until the release.
+void hold_window(BITMAP *window)
+{
+    if (window)
+        acquire_bitmap(window);
+}
+
+void release_window(BITMAP *window)
+{
+    if (window)
+        release_bitmap(window);
+}
+
 void clear_window(BITMAP *window)
 {
     if (window)

@@ -20,6 +20,9 @@ int held = 0;
 long pixel_count = 0;
 std::vector<fake::PixelCall> pixel_calls_made;
 int windows = 0;
+int holding = 0;  // hold_window calls not yet released
+int hold_count = 0;
+long unheld_count = 0;
 
 }  // namespace
 
@@ -34,6 +37,9 @@ void reset()
     held = 0;
     pixel_count = 0;
     pixel_calls_made.clear();
+    holding = 0;
+    hold_count = 0;
+    unheld_count = 0;
 }
 
 void script_actions(const std::vector<int> &codes)
@@ -68,6 +74,12 @@ const std::vector<PixelCall> &pixel_log() { return pixel_calls_made; }
 
 int live_windows() { return windows; }
 
+int holds() { return hold_count; }
+
+int holds_open() { return holding; }
+
+long unheld_pixel_calls() { return unheld_count; }
+
 }  // namespace fake
 
 int gfx_init() { return 0; }
@@ -96,9 +108,25 @@ void window_pixel(BITMAP *window, int x, int y, int on)
     if (!window)
         return;
     ++pixel_count;
+    if (holding == 0)
+        ++unheld_count;
     pixel_calls_made.push_back({x, y, on});
     if (x >= 0 && y >= 0 && x < fake::WIDTH && y < fake::HEIGHT)
         pixels[y][x] = on ? 1 : 0;
+}
+
+void hold_window(BITMAP *window)
+{
+    if (!window)
+        return;
+    ++holding;
+    ++hold_count;
+}
+
+void release_window(BITMAP *window)
+{
+    if (window)
+        --holding;
 }
 
 void clear_window(BITMAP *window)

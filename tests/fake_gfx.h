@@ -50,4 +50,13 @@ const std::vector<PixelCall> &pixel_log();
 // How many windows are alive (made and not destroyed).
 int live_windows();
 
+// How many times hold_window held a window since the last reset.
+int holds();
+
+// Holds not yet released: negative after a release without its hold.
+int holds_open();
+
+// window_pixel calls into a window while no hold was open.
+long unheld_pixel_calls();
+
 }  // namespace fake

@@ -158,6 +158,95 @@ class Endings(Wine, test_play.Endings):
 
 # What only the Windows build has.
 
+LAP_ROW = 3          # maps/lap.txt: the row that runs out at both edges
+PLAYER_STEP_PX = 5   # the player's step a frame
+LEVEL_1_SLEEP_MS = 35
+
+
+def white_runs(shot):
+    """The [first, last] column spans of a picture that hold any white."""
+    white = [any(shot.pixel(col, row) == (255, 255, 255) for row in range(shot.height))
+             for col in range(shot.width)]
+    runs, start = [], None
+    for col, lit in enumerate(white + [False]):
+        if lit and start is None:
+            start = col
+        elif not lit and start is not None:
+            runs.append((start, col - 1))
+            start = None
+    return runs
+
+
+def player_back(shot):
+    """Where the back of the player's head is in a capture of the lap row
+    once its dots are eaten (moving left, its rightmost white column), or
+    None while the row shows anything else or the player is cut by an edge."""
+    runs = white_runs(shot)
+    if len(runs) != 1 or runs[0][0] == 0 or runs[0][1] == shot.width - 1:
+        return None
+    return runs[0][1]
+
+
+def frame_ms(x, row, spell):
+    """The mean time of a frame over spell seconds of the player running
+    round the lap row, from the way it went: it steps 5 pixels a frame, so
+    the pixels it covered count the frames. The captures' own timing hardly
+    matters: the count is right to a frame at each end of the spell, and a
+    capture that comes late only makes the spell longer. A frame takes at
+    least its sleep, so the player needs 4.2 s for a lap: captures closer
+    together than that tell its way unambiguously; a longer gap (a runner
+    starved of the processor) starts the spell again."""
+    lap_s = 600 / PLAYER_STEP_PX * LEVEL_1_SLEEP_MS / 1000
+
+    def sample():
+        before = time.monotonic()
+        back = player_back(rig.capture(x, row))
+        return (before + time.monotonic()) / 2, back
+    while True:
+        begun, last = sample()
+        if last is None:
+            time.sleep(0.02)
+            continue
+        now, way = begun, 0
+        while now - begun < spell:
+            time.sleep(0.1)
+            when, back = sample()
+            if back is None:
+                continue
+            if when - now >= 0.9 * lap_s:
+                break
+            way += (last - back) % 600
+            now, last = when, back
+        else:
+            frames = way / PLAYER_STEP_PX
+            return 1000 * (now - begun) / frames if frames else float("inf")
+
+
+class FramePace(Wine, rig.XCase):
+    """Level-1 play keeps its sleep's pace: frames that take more than 1.4
+    times the 35 ms sleep fail (the whole picture was locked and sent for
+    each pixel, 60 ms a frame windowed and 130 ms full screen). The console
+    program runs full screen on this 640 x 480 screen."""
+
+    LIMIT = 1.4
+    SPELL_S = 10
+
+    def test_level_one_frames_take_their_sleep(self):
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog, _, game = self.start(which, test_play.maps("lap.txt"))
+                self.level_start(game)
+                row = rig.Window(game.id, game.x, game.y + 20 * LAP_ROW, 600, 20, game.name)
+                with rig.held(self.x, "Left"):
+                    # a first lap eats the row's dots
+                    rig.wait_for(lambda: player_back(rig.capture(self.x, row)) is not None,
+                                 timeout=60, what="the lap row cleared of dots")
+                    ms = frame_ms(self.x, row, self.SPELL_S)
+                print("%s: %.1f ms a frame" % (which, ms))
+                self.assertLessEqual(ms, self.LIMIT * LEVEL_1_SLEEP_MS, which)
+                prog.end()
+
+
 class CloseRequest(Wine, test_quit.Quit):
     """A close request ends dotwick.exe through its normal shutdown: Wine
     turns the WM_DELETE_WINDOW that a window manager's close button sends

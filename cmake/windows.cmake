@@ -26,6 +26,13 @@ foreach(program dotwick dotwick_con)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 
+# The floor of the programs' processor share under Wine, for tests/e2e/pace.py;
+# not in the zip.
+add_executable(idle_pace bench/idle_pace.cpp)
+target_link_libraries(idle_pace PRIVATE dotwick_gfx)
+set_target_properties(idle_pace PROPERTIES WIN32_EXECUTABLE ON)
+target_link_options(idle_pace PRIVATE -static)
+
 # The players' zip: both programs, the maps beside them and a note on the
 # keys with CR LF line ends, in one folder.
 file(READ ${CMAKE_SOURCE_DIR}/data/keys.txt DOTWICK_KEYS)

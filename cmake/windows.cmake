@@ -43,6 +43,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 install(TARGETS dotwick dotwick_con RUNTIME DESTINATION .)
 install(FILES data/map00.txt data/map01.txt data/map02.txt ${CMAKE_BINARY_DIR}/keys.txt
   DESTINATION .)
+# The zip's programs are stripped (about half the size); the build's keep
+# their symbols and debugging sections, at the same addresses, for debugging.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dotwick)
 set(CPACK_PACKAGE_FILE_NAME dotwick-${PROJECT_VERSION}-windows)

@@ -283,6 +283,33 @@ def pe_subsystem(data):
     return struct.unpack_from("<H", data, pe + 24 + 68)[0]
 
 
+def pe_file_header(data):
+    """The offset of a PE file's COFF file header."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise ValueError("not a PE file")
+    return pe + 4
+
+
+def coff_symbols(data):
+    """How many COFF symbols a PE file carries (0 once stripped)."""
+    return struct.unpack_from("<I", data, pe_file_header(data) + 12)[0]
+
+
+def pe_sections(data):
+    """Each section of a PE file as name: (address, its bytes as loaded).
+    Names of more than eight letters (the debugging sections') read "/N"."""
+    head = pe_file_header(data)
+    count = struct.unpack_from("<H", data, head + 2)[0]
+    table = head + 20 + struct.unpack_from("<H", data, head + 16)[0]
+    sections = {}
+    for i in range(count):
+        name, size, address, raw_size, raw_at = struct.unpack_from("<8sIIII", data, table + 40 * i)
+        body = data[raw_at:raw_at + min(size, raw_size)] if raw_at else b""
+        sections[name.rstrip(b"\0").decode()] = (address, body)
+    return sections
+
+
 def resource(exe, kind, name):
     """The raw bytes of one resource, extracted by wrestool."""
     done = subprocess.run(["wrestool", "-x", "--raw", "-t", str(kind), "-n", str(name), exe],
@@ -448,12 +475,22 @@ class Zip(Wine, rig.XCase):
         self.assertTrue(all(name.count("/") == 1 for name in files), files)
         return folders.pop(), {name.split("/")[1]: name for name in files}
 
-    def test_holds_the_programs_maps_and_keys_as_built(self):
+    def test_holds_the_programs_stripped_and_the_maps_and_keys_as_built(self):
         _, files = self.members()
         self.assertEqual(set(files), ZIP_FILES)
         for name in ("dotwick.exe", "dotwick_con.exe"):
-            with open(rig.config[os.path.splitext(name)[0]], "rb") as f:
-                self.assertEqual(self.zip.read(files[name]), f.read(), name)
+            with self.subTest(name):
+                with open(rig.config[os.path.splitext(name)[0]], "rb") as f:
+                    built = f.read()
+                zipped = self.zip.read(files[name])
+                # the build keeps the symbols; the zip has none, and the same program
+                self.assertGreater(coff_symbols(built), 0)
+                self.assertEqual(coff_symbols(zipped), 0)
+                self.assertEqual([n for n in pe_sections(zipped) if n.startswith("/")], [])
+                self.assertEqual(pe_sections(zipped), {n: body for n, body in
+                                                       pe_sections(built).items()
+                                                       if not n.startswith("/")})
+                self.assertLess(len(zipped), len(built) * 0.6)
         for name in ("map00.txt", "map01.txt", "map02.txt"):
             with open(os.path.join(rig.config["source"], "data", name), "rb") as f:
                 self.assertEqual(self.zip.read(files[name]), f.read(), name)

@@ -28,6 +28,10 @@ extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 #include <unistd.h>
 #endif
 
+#ifdef ALLEGRO_WINDOWS
+#include <winalleg.h>
+#endif
+
 namespace {
 
 #ifdef DOTWICK_CONSOLE
@@ -98,6 +102,29 @@ void fill_standard_descriptors()
     }
 #endif
 }
+
+#ifdef ALLEGRO_WINDOWS
+constexpr const char *BOX_TITLE = "Dotwick";
+
+// Shows text in a message box titled "Dotwick" and waits until the player
+// closes it: a program started from the desktop has no console to show its
+// lines in. error chooses the error icon over the information one. It asks
+// nothing of the library, so it works before allegro_init too.
+void show_message_box(const char *text, int error)
+{
+    MessageBoxA(nullptr, text, BOX_TITLE,
+                MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+// The fatal error's line, with the library's reason when it gave one, in a box.
+void show_fatal_box(const char *message)
+{
+    std::string text = std::string("Error - ") + message;
+    if (allegro_error[0] != '\0')
+        text += std::string("\n\n") + allegro_error;
+    show_message_box(text.c_str(), 1);
+}
+#endif
 
 int white() { return makecol(255, 255, 255); }
 int black() { return makecol(0, 0, 0); }
@@ -251,6 +278,10 @@ void fatal(const char *message)
 {
     std::printf("\nError - %s\n", message);
     std::fprintf(stderr, "%s\n", message);
+#ifdef ALLEGRO_WINDOWS
+    std::fflush(nullptr);  // the lines are out while the box waits
+    show_fatal_box(message);
+#endif
     std::exit(1);
 }
 

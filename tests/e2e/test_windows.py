@@ -273,6 +273,46 @@ class CrLfMap(Wine, rig.XCase):
                 prog.end()
 
 
+# Allegro's settings file, found through the ALLEGRO variable, naming the
+# DirectDraw overlay driver as the only one to try: Wine has no overlays, so
+# the graphics mode cannot be set in either program.
+OVERLAY_ONLY = "[graphics]\ngfx_card = DXOV\ngfx_cardw = DXOV\n"
+BOX_TITLE = "Dotwick"
+
+
+def find_box(x, timeout=30):
+    """Waits for the message box's window. The program's other windows come
+    and go meanwhile, so a window that vanished while the tree was read only
+    means looking again."""
+    def look():
+        try:
+            return next((w for w in rig.windows(x) if w.name == BOX_TITLE), None)
+        except RuntimeError:
+            return None
+    return rig.wait_for(look, timeout, step=0.05, what="the message box")
+
+
+class FatalErrorBox(Wine, rig.XCase):
+    """A fatal error is shown in a message box too, since a program started
+    from the desktop shows no console; closing the box (Return on its OK)
+    ends the program with status 1 and its lines as on Linux."""
+
+    def test_fatal_error_waits_in_a_box_then_ends_with_status_1(self):
+        line = "Error - allegro:set_gfx_mode"
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog = self.launch(self.program(which), {"allegro.cfg": OVERLAY_ONLY},
+                                   env={"ALLEGRO": "."})
+                box = find_box(self.x)
+                rig.wait_for(lambda: line in prog.stdout(), what="the error line")
+                self.assertTrue(prog.running(), "ended before the box was closed")
+                rig.pointer_over(self.x, box)
+                rig.press(self.x, "Return")
+                self.assertEqual(prog.wait(20), 1)
+                self.assertEqual(prog.stdout().splitlines()[-1], line)
+                self.assertEqual(prog.stderr().splitlines()[-1], "allegro:set_gfx_mode")
+
+
 # ---------------------------------------------------------------- resources
 
 def pe_subsystem(data):

@@ -71,7 +71,7 @@ def wineserver_pid():
             continue
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if not f.read().split(b"\0")[0].endswith(b"wineserver"):
+                if b"wineserver" not in os.path.basename(f.read().split(b"\0")[0]):
                     continue
             with open("/proc/%s/environ" % pid, "rb") as f:
                 if want in f.read().split(b"\0"):
@@ -82,14 +82,15 @@ def wineserver_pid():
 
 
 def shares(pids, during):
-    """Each pid's share of one processor while during() runs."""
-    pids = [p for p in pids if p]
+    """Each pid's share of one processor, in per cent, while during() runs
+    (None for a pid that is None)."""
     t0 = time.monotonic()
-    c0 = [attract_rig.cpu_ticks(p) for p in pids]
+    c0 = [attract_rig.cpu_ticks(p) if p else 0 for p in pids]
     during()
     t1 = time.monotonic()
-    c1 = [attract_rig.cpu_ticks(p) for p in pids]
-    return [100.0 * (b - a) / TICKS / (t1 - t0) for a, b in zip(c0, c1)]
+    c1 = [attract_rig.cpu_ticks(p) if p else 0 for p in pids]
+    return [100.0 * (b - a) / TICKS / (t1 - t0) if p else None
+            for p, a, b in zip(pids, c0, c1)]
 
 
 def key_to_level_start(s):
@@ -233,8 +234,10 @@ def main():
             if which == "idle":
                 path = os.path.join(build, ("" if args.wine else "bench/") + "idle_pace" + ext)
                 for ms, against in ((35, "play"), (50, "attract")):
-                    runs = [measure_idle(path, ms, screen, args.wine, args.seconds)
-                            for _ in range(args.repeat)]
+                    runs = []
+                    for _ in range(args.repeat):
+                        runs.append(measure_idle(path, ms, screen, args.wine, args.seconds))
+                        print("  run:", runs[-1], flush=True)
                     print("idle_pace %d ms (floor of %s): program %s %%, X %s %%%s" % (
                         ms, against, span([r[0] for r in runs], "%.1f"),
                         span([r[1] for r in runs], "%.1f"),
@@ -242,8 +245,11 @@ def main():
                         if args.wine else ""))
                 continue
             path = os.path.join(build, which + ext)
-            runs = [measure_game(path, which, screen, args.wine, args.seconds, args.presses)
-                    for _ in range(args.repeat)]
+            runs = []
+            for _ in range(args.repeat):
+                runs.append(measure_game(path, which, screen, args.wine, args.seconds,
+                                         args.presses))
+                print("  run:", {k: v for k, v in runs[-1].items()}, flush=True)
             print("%s: frame %s ms; play: program %s %%, X %s %%%s; attract: program %s %%, "
                   "X %s %%; key to picture %s ms (median); key to level start %s s" % (
                       which + ext, span([r["frame"] for r in runs], "%.1f"),

@@ -33,6 +33,18 @@ target_link_libraries(idle_pace PRIVATE dotwick_gfx)
 set_target_properties(idle_pace PROPERTIES WIN32_EXECUTABLE ON)
 target_link_options(idle_pace PRIVATE -static)
 
+# Each program with an allocation failure injected at a chosen request
+# (DOTWICK_FAIL_ALLOC=N), where the Linux build has it: tests/e2e/.
+foreach(variant "" _con)
+  add_executable(dotwick_failing_alloc${variant} ${DOTWICK_PROGRAM_SOURCES}
+    tests/e2e/failing_alloc.cpp)
+  target_link_libraries(dotwick_failing_alloc${variant} PRIVATE dotwick_core dotwick_gfx${variant})
+  target_link_options(dotwick_failing_alloc${variant} PRIVATE -static)
+  set_target_properties(dotwick_failing_alloc${variant} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/e2e)
+endforeach()
+set_target_properties(dotwick_failing_alloc PROPERTIES WIN32_EXECUTABLE ON)
+
 # The players' zip: both programs, the maps beside them and a note on the
 # keys with CR LF line ends, in one folder.
 file(READ ${CMAKE_SOURCE_DIR}/data/keys.txt DOTWICK_KEYS)

@@ -30,6 +30,8 @@ extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 
 #ifdef ALLEGRO_WINDOWS
 #include <winalleg.h>
+
+#include "util/memory.h"
 #endif
 
 namespace {
@@ -124,6 +126,9 @@ void show_fatal_box(const char *message)
         text += std::string("\n\n") + allegro_error;
     show_message_box(text.c_str(), 1);
 }
+
+// The exhausted-memory message in a box; it builds nothing on the heap.
+void show_exhaustion_box(const char *message) { show_message_box(message, 1); }
 #endif
 
 int white() { return makecol(255, 255, 255); }
@@ -142,6 +147,9 @@ void draw_window_frame(const char *title, int width, int height, int x, int y)
 int gfx_init()
 {
     fill_standard_descriptors();
+#ifdef ALLEGRO_WINDOWS
+    exhaustion_notice = show_exhaustion_box;
+#endif
     std::puts("Multi-Platform GFX Header");
     std::puts(VARIANT_NOTICE);
 #ifdef ALLEGRO_WITH_XWINDOWS

@@ -10,6 +10,8 @@ std::int32_t outstanding = 0;
 
 void *(*xmalloc_backend)(std::size_t size) = std::malloc;
 
+void (*exhaustion_notice)(const char *message) = nullptr;
+
 namespace {
 
 // Reports exhausted memory and ends the process at once. The streams are
@@ -17,8 +19,11 @@ namespace {
 // would talk to a display connection that may itself have run out.
 [[noreturn]] void out_of_memory()
 {
-    std::fputs("ERROR xmalloc\nYou may be out of memory\n\n", stdout);
+    static const char MESSAGE[] = "ERROR xmalloc\nYou may be out of memory\n\n";
+    std::fputs(MESSAGE, stdout);
     std::fflush(nullptr);
+    if (exhaustion_notice)
+        exhaustion_notice(MESSAGE);
     std::_Exit(41);
 }
 

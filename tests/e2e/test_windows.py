@@ -23,6 +23,7 @@ import zipfile
 
 import rig
 import test_attract
+import test_exhaustion
 import test_level_start
 import test_play
 import test_quit
@@ -311,6 +312,34 @@ class FatalErrorBox(Wine, rig.XCase):
                 self.assertEqual(prog.wait(20), 1)
                 self.assertEqual(prog.stdout().splitlines()[-1], line)
                 self.assertEqual(prog.stderr().splitlines()[-1], "allegro:set_gfx_mode")
+
+
+class ExhaustionBox(Wine, rig.XCase):
+    """Exhausted memory is shown in the same box: the test build of each
+    program (tests/e2e/dotwick_failing_alloc, as on Linux) fails the
+    request for the game record; closing the box ends it with status 41,
+    the message on standard output and nothing else after it."""
+
+    def test_exhausted_memory_waits_in_a_box_then_ends_with_status_41(self):
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                suffix = "_con" if which == "dotwick_con" else ""
+                path = os.path.join(build_dir(), "tests", "e2e",
+                                    "dotwick_failing_alloc%s.exe" % suffix)
+                if not os.path.exists(path):
+                    self.fail("no test build at %s" % path)
+                prog = self.launch(path, {"map00.txt": rig.fixture("level.txt")},
+                                   env={"DOTWICK_FAIL_ALLOC": "1"})
+                box = find_box(self.x)
+                def out():  # written in text mode: CR LF line ends
+                    return prog.stdout().replace("\r\n", "\n")
+                rig.wait_for(lambda: test_exhaustion.MESSAGE in out(), what="the allocation message")
+                self.assertTrue(prog.running(), "ended before the box was closed")
+                rig.pointer_over(self.x, box)
+                rig.press(self.x, "Return")
+                self.assertEqual(prog.wait(20), 41)
+                self.assertTrue(out().endswith("\n" + test_exhaustion.MESSAGE), out())
+                self.assertNotIn("exit handlers ran", prog.stderr())
 
 
 # ---------------------------------------------------------------- resources

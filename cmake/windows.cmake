@@ -29,7 +29,7 @@ endforeach()
 # The floor of the programs' processor share under Wine, for tests/e2e/pace.py;
 # not in the zip.
 add_executable(idle_pace bench/idle_pace.cpp)
-target_link_libraries(idle_pace PRIVATE dotwick_gfx)
+target_link_libraries(idle_pace PRIVATE dotwick_gfx dotwick_core)  # the layer uses util/memory on Windows
 set_target_properties(idle_pace PROPERTIES WIN32_EXECUTABLE ON)
 target_link_options(idle_pace PRIVATE -static)
 

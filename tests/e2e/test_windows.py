@@ -96,8 +96,8 @@ class Wine:
         return super().launch(path, maps, with_display, **kw)
 
     def level_start(self, game, key="Left", timeout=60):
-        # The console build runs full-screen, where Wine sends the whole
-        # display on for every pixel drawn: its maze takes some 20 s to show.
+        # Under Wine a program starts more slowly than on Linux, and a loaded
+        # machine slows Wine most: a generous wait costs nothing when all is well.
         return super().level_start(game, key, timeout)
 
 

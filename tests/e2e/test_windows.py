@@ -11,6 +11,7 @@ Wine runs in a prefix of the build folder's own (DOTWICK_WINEPREFIX), made
 on first use with Direct3D drawing through GDI, and kept for later runs.
 """
 
+import hashlib
 import os
 import re
 import shutil
@@ -366,8 +367,9 @@ def coff_symbols(data):
 
 
 def pe_sections(data):
-    """Each section of a PE file as name: (address, its bytes as loaded).
-    Names of more than eight letters (the debugging sections') read "/N"."""
+    """Each section of a PE file as name: (address, SHA-256 of its bytes as
+    loaded). Names of more than eight letters (the debugging sections') read
+    "/N"."""
     head = pe_file_header(data)
     count = struct.unpack_from("<H", data, head + 2)[0]
     table = head + 20 + struct.unpack_from("<H", data, head + 16)[0]
@@ -375,7 +377,7 @@ def pe_sections(data):
     for i in range(count):
         name, size, address, raw_size, raw_at = struct.unpack_from("<8sIIII", data, table + 40 * i)
         body = data[raw_at:raw_at + min(size, raw_size)] if raw_at else b""
-        sections[name.rstrip(b"\0").decode()] = (address, body)
+        sections[name.rstrip(b"\0").decode()] = (address, hashlib.sha256(body).hexdigest())
     return sections
 
 

@@ -199,12 +199,15 @@ def frame_ms(x, row, spell):
     together than that tell its way unambiguously; a longer gap (a runner
     starved of the processor) starts the spell again."""
     lap_s = 600 / PLAYER_STEP_PX * LEVEL_1_SLEEP_MS / 1000
+    deadline = time.monotonic() + 10 * spell
 
     def sample():
         before = time.monotonic()
         back = player_back(rig.capture(x, row))
         return (before + time.monotonic()) / 2, back
     while True:
+        if time.monotonic() > deadline:
+            raise TimeoutError("no unbroken spell of %d s of the player's way" % spell)
         begun, last = sample()
         if last is None:
             time.sleep(0.02)

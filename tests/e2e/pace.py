@@ -95,18 +95,23 @@ def shares(pids, during):
 
 def key_to_level_start(s):
     """Seconds from the key that ends the attract screen to the finished
-    level-start picture."""
+    level-start picture: the first capture equal to the one that then holds
+    for 0.5 s (the level start's pause is 1.5 s; a picture being drawn, even
+    one that the display shows in steps, holds for far less)."""
     rig.key_down(s.x, "Left")
     pressed = time.monotonic()
     seen = []
     while True:
         shot = rig.capture(s.x, s.game)
-        seen.append((time.monotonic(), shot))
-        if len(seen) >= 3 and rig.shows_maze(shot) and seen[-2][1] == shot == seen[-3][1]:
+        now = time.monotonic()
+        seen.append((now, shot))
+        if not rig.shows_maze(shot):
+            continue
+        first = next(when for when, earlier in seen if earlier == shot)
+        if now - first >= 0.5 and all(later == shot for when, later in seen if when >= first):
             break
     rig.key_up(s.x, "Left")
-    final = seen[-1][1]
-    return next(when for when, shot in seen if shot == final) - pressed
+    return first - pressed
 
 
 def player_span(shot):
@@ -159,7 +164,7 @@ def key_to_picture(s, presses):
     return statistics.median(times)
 
 
-def measure_game(path, which, screen, wine, seconds, presses):
+def measure_game(path, which, screen, wine, seconds, presses, start_only=False):
     out = {}
     maps = test_play.maps("lap.txt")
     s = Session(path, which, maps, screen, wine)
@@ -168,6 +173,8 @@ def measure_game(path, which, screen, wine, seconds, presses):
         time.sleep(3)  # the attract screen under way
         out["attract"] = shares((s.prog.pid,) + others, lambda: time.sleep(seconds))
         out["start"] = key_to_level_start(s)
+        if start_only:
+            return out
         row = rig.Window(s.game.id, s.game.x, s.game.y + 60, 600, 20, s.game.name)
         with rig.held(s.x, "Left"):
             rig.wait_for(lambda: test_windows.player_back(rig.capture(s.x, row)) is not None,
@@ -219,6 +226,8 @@ def main():
     parser.add_argument("--presses", type=int, default=15, help="key presses timed a run")
     parser.add_argument("--screen", default="640x480", help="the Xvfb screen, WxH")
     parser.add_argument("--only", choices=("dotwick", "dotwick_con", "idle"), action="append")
+    parser.add_argument("--start-only", action="store_true",
+                        help="measure only key to level start (and the attract share)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     ext = ".exe" if args.wine else ""
@@ -248,8 +257,12 @@ def main():
             runs = []
             for _ in range(args.repeat):
                 runs.append(measure_game(path, which, screen, args.wine, args.seconds,
-                                         args.presses))
+                                         args.presses, args.start_only))
                 print("  run:", {k: v for k, v in runs[-1].items()}, flush=True)
+            if args.start_only:
+                print("%s: key to level start %s s" % (
+                    which + ext, span([r["start"] for r in runs], "%.2f")), flush=True)
+                continue
             print("%s: frame %s ms; play: program %s %%, X %s %%%s; attract: program %s %%, "
                   "X %s %%; key to picture %s ms (median); key to level start %s s" % (
                       which + ext, span([r["frame"] for r in runs], "%.1f"),

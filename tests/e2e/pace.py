@@ -20,7 +20,7 @@ pinning. For each program, in each of --repeat runs:
             back the other way (--presses of them);
   start     from the key that ends the attract screen to the finished
             level-start picture (the first capture equal to the one that then
-            holds still).
+            holds for 0.5 s); --start-only measures only this.
 
 The floor is idle_pace (bench/idle_pace.cpp): the windowed program's start-up
 and game window, then only its frame's sleep and key poll, at 35 ms (against

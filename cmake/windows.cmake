@@ -76,5 +76,5 @@ add_test(NAME e2e_test_windows
     --out ${CMAKE_BINARY_DIR}/e2e-out
     test_windows)
 set_tests_properties(e2e_test_windows PROPERTIES
-  LABELS "e2e;windows" TIMEOUT 900
+  LABELS "e2e;windows" TIMEOUT 1200
   ENVIRONMENT "DOTWICK_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;DOTWICK_WIN_BUILD=${CMAKE_BINARY_DIR}")

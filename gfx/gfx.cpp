@@ -127,7 +127,7 @@ void show_fatal_box(const char *message)
     show_message_box(text.c_str(), 1);
 }
 
-// The exhausted-memory message in a box; it builds nothing on the heap.
+// The exhausted-memory message in a box, taking no heap block of our own.
 void show_exhaustion_box(const char *message) { show_message_box(message, 1); }
 #endif
 
@@ -232,7 +232,8 @@ void window_pixel(BITMAP *window, int x, int y, int on)
 }
 
 // Nothing but window_pixel may come between the two: the library keeps the
-// surface locked, and on Windows its drawing thread waits, until the release.
+// surface locked until the release (on Windows inside its graphics critical
+// section, which its window thread waits for).
 void hold_window(BITMAP *window)
 {
     if (window)

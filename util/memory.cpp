@@ -14,7 +14,8 @@ void (*exhaustion_notice)(const char *message) = nullptr;
 
 namespace {
 
-// Reports exhausted memory and ends the process at once. The streams are
+// Reports exhausted memory, hands the message to the notice when one is set
+// (which may wait for the player), and ends the process. The streams are
 // flushed by hand because no exit handler runs: the graphics library's
 // would talk to a display connection that may itself have run out.
 [[noreturn]] void out_of_memory()

@@ -37,6 +37,10 @@ void window_pixel(BITMAP *window, int, int, int)
         ++pixel_count;
 }
 
+void hold_window(BITMAP *) {}
+
+void release_window(BITMAP *) {}
+
 void clear_window(BITMAP *) {}
 
 void window_line(BITMAP *, int, int, int, int, int) {}

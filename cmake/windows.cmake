@@ -26,6 +26,25 @@ foreach(program dotwick dotwick_con)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 
+# The floor of the programs' processor share under Wine, for tests/e2e/pace.py;
+# not in the zip.
+add_executable(idle_pace bench/idle_pace.cpp)
+target_link_libraries(idle_pace PRIVATE dotwick_gfx dotwick_rules)  # the layer uses util/memory on Windows
+set_target_properties(idle_pace PROPERTIES WIN32_EXECUTABLE ON)
+target_link_options(idle_pace PRIVATE -static)
+
+# Each program with an allocation failure injected at a chosen request
+# (DOTWICK_FAIL_ALLOC=N), where the Linux build has it: tests/e2e/.
+foreach(variant "" _con)
+  add_executable(dotwick_failing_alloc${variant} ${DOTWICK_PROGRAM_SOURCES}
+    tests/e2e/failing_alloc.cpp)
+  target_link_libraries(dotwick_failing_alloc${variant} PRIVATE dotwick_game dotwick_gfx${variant})
+  target_link_options(dotwick_failing_alloc${variant} PRIVATE -static)
+  set_target_properties(dotwick_failing_alloc${variant} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/e2e)
+endforeach()
+set_target_properties(dotwick_failing_alloc PROPERTIES WIN32_EXECUTABLE ON)
+
 # The players' zip: both programs, the maps beside them, a note on the keys
 # and the options, and two command files that a double-click runs (the game
 # zoomed to fit the desktop, or over the whole desktop), with CR LF line
@@ -45,6 +64,9 @@ endforeach()
 install(TARGETS dotwick dotwick_con RUNTIME DESTINATION .)
 install(FILES data/map00.txt data/map01.txt data/map02.txt ${DOTWICK_ZIP_TEXT_FILES}
   DESTINATION .)
+# The zip's programs are stripped (about half the size); the build's keep
+# their symbols and debugging sections, at the same addresses, for debugging.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dotwick)
 set(CPACK_PACKAGE_FILE_NAME dotwick-${PROJECT_VERSION}-windows)
@@ -63,5 +85,5 @@ add_test(NAME e2e_test_windows
     --out ${CMAKE_BINARY_DIR}/e2e-out
     test_windows)
 set_tests_properties(e2e_test_windows PROPERTIES
-  LABELS "e2e;windows" TIMEOUT 900
+  LABELS "e2e;windows" TIMEOUT 1200
   ENVIRONMENT "DOTWICK_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;DOTWICK_WIN_BUILD=${CMAKE_BINARY_DIR}")

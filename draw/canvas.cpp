@@ -75,6 +75,12 @@ void flush_row(BITMAP *window, int y, const unsigned char *drawn, const unsigned
     flush_span(window, y, drawn, was, x, width);
 }
 
+// True when row y of the drawing canvas equals the shown one.
+bool same_row(const Game *game, int y, int width)
+{
+    return std::memcmp(game->canvas[y], game->shown[y], static_cast<std::size_t>(width)) == 0;
+}
+
 }  // namespace
 
 void clear_canvas(Game *game)
@@ -124,11 +130,17 @@ void flush_canvas(Game *game)
 {
     const int width = pixel_width(game);
     const int height = pixel_height(game);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char *drawn = game->canvas[y];
-        const unsigned char *was = game->shown[y];
-        if (std::memcmp(drawn, was, static_cast<std::size_t>(width)) != 0)
-            flush_row(game->window, y, drawn, was, width);
+    int y = 0;
+    while (y < height && same_row(game, y, width))
+        ++y;
+    if (y < height) {
+        // One hold of the window for the whole picture: the library then
+        // locks and sends its surface once, not once for every pixel.
+        hold_window(game->window);
+        for (; y < height; ++y)
+            if (!same_row(game, y, width))
+                flush_row(game->window, y, game->canvas[y], game->shown[y], width);
+        release_window(game->window);
     }
     map finished = game->canvas;
     game->canvas = game->shown;

@@ -55,6 +55,8 @@ extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 #define NOMINMAX  // std::min and std::max, not the macros of <windows.h>
 #endif
 #include <winalleg.h>
+
+#include "util/memory.h"
 #endif
 
 namespace {
@@ -260,6 +262,32 @@ bool keyboard_check_due()
     next = now + KEYBOARD_CHECK_PERIOD;
     return true;
 }
+
+#ifdef ALLEGRO_WINDOWS
+constexpr const char *BOX_TITLE = "Dotwick";
+
+// Shows text in a message box titled "Dotwick" and waits until the player
+// closes it: a program started from the desktop has no console to show its
+// lines in. error chooses the error icon over the information one. It asks
+// nothing of the library, so it works before allegro_init too.
+void show_message_box(const char *text, int error)
+{
+    MessageBoxA(nullptr, text, BOX_TITLE,
+                MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+// The fatal error's line, with the library's reason when it gave one, in a box.
+void show_fatal_box(const char *message)
+{
+    std::string text = std::string("Error - ") + message;
+    if (allegro_error[0] != '\0')
+        text += std::string("\n\n") + allegro_error;
+    show_message_box(text.c_str(), 1);
+}
+
+// The exhausted-memory message in a box, taking no heap block of our own.
+void show_exhaustion_box(const char *message) { show_message_box(message, 1); }
+#endif
 
 int white() { return makecol(255, 255, 255); }
 int black() { return makecol(0, 0, 0); }
@@ -671,7 +699,7 @@ void show_notice(const char *text, int is_error)
     // The windowed program has no console on Windows: a player started it
     // from Explorer or a shortcut, and sees the text only in a box.
     std::fflush(nullptr);
-    MessageBoxA(nullptr, text, "Dotwick", MB_OK | (is_error ? MB_ICONERROR : MB_ICONINFORMATION));
+    show_message_box(text, is_error);
 #endif
 }
 
@@ -679,6 +707,9 @@ int gfx_init()
 {
     fill_standard_descriptors();
     ignore_lost_readers();
+#ifdef ALLEGRO_WINDOWS
+    exhaustion_notice = show_exhaustion_box;
+#endif
     std::puts("Multi-Platform GFX Header");
     std::puts(VARIANT_NOTICE);
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -776,6 +807,22 @@ void window_pixel(BITMAP *window, int x, int y, int on)
         show_pixel(window, x, y, colour);
 }
 
+// Nothing but window_pixel may come between the two: the library keeps the
+// surface locked until the release (on Windows inside its graphics critical
+// section, which its window thread waits for). Zoomed, the window is in
+// memory and the screen is what the blocks lock.
+void hold_window(BITMAP *window)
+{
+    if (window)
+        acquire_bitmap(scaled.picture ? scaled.target : window);
+}
+
+void release_window(BITMAP *window)
+{
+    if (window)
+        release_bitmap(scaled.picture ? scaled.target : window);
+}
+
 void clear_window(BITMAP *window)
 {
     if (!window)
@@ -820,6 +867,10 @@ void fatal(const char *message)
 {
     std::printf("\nError - %s\n", message);
     std::fprintf(stderr, "%s\n", message);
+#ifdef ALLEGRO_WINDOWS
+    std::fflush(nullptr);  // the lines are out while the box waits
+    show_fatal_box(message);
+#endif
     std::exit(1);
 }
 

@@ -70,6 +70,12 @@ void destroy_window(BITMAP *window);
 // Sets one pixel white (on non-zero) or black; a null window is ignored.
 void window_pixel(BITMAP *window, int x, int y, int on);
 
+// Holds the window's surface for a run of window_pixel calls, so that the
+// library locks it and sends it on once, not once a pixel; release_window
+// lets it go and shows what was drawn. A null window is ignored by both.
+void hold_window(BITMAP *window);
+void release_window(BITMAP *window);
+
 // Clears the window to black; a null window is ignored.
 void clear_window(BITMAP *window);
 

@@ -220,6 +220,12 @@ void window_pixel(BITMAP *window, int x, int y, int on)
         put_window(window, x, y, colour_of(on));
 }
 
+// The page's canvas takes no lock; a released window's changes go on to it,
+// once for each picture the game flushes.
+void hold_window(BITMAP *) {}
+
+void release_window(BITMAP *) { push_changes(); }
+
 void clear_window(BITMAP *window)
 {
     if (window)

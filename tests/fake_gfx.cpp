@@ -25,6 +25,9 @@ std::vector<fake::PixelCall> pixel_calls_made;
 std::vector<fake::Notice> notices_shown;
 DisplayOptions options_taken = {1, 0, 0};
 int windows = 0;
+int holding = 0;  // hold_window calls not yet released
+int hold_count = 0;
+long unheld_count = 0;
 
 }  // namespace
 
@@ -44,6 +47,9 @@ void reset()
     pixel_calls_made.clear();
     notices_shown.clear();
     options_taken = {1, 0, 0};
+    holding = 0;
+    hold_count = 0;
+    unheld_count = 0;
 }
 
 void script_actions(const std::vector<int> &codes)
@@ -89,6 +95,11 @@ int live_windows() { return windows; }
 const std::vector<Notice> &notices() { return notices_shown; }
 
 const DisplayOptions &display_options() { return options_taken; }
+int holds() { return hold_count; }
+
+int holds_open() { return holding; }
+
+long unheld_pixel_calls() { return unheld_count; }
 
 }  // namespace fake
 
@@ -124,9 +135,25 @@ void window_pixel(BITMAP *window, int x, int y, int on)
     if (!window)
         return;
     ++pixel_count;
+    if (holding == 0)
+        ++unheld_count;
     pixel_calls_made.push_back({x, y, on});
     if (x >= 0 && y >= 0 && x < fake::WIDTH && y < fake::HEIGHT)
         pixels[y][x] = on ? 1 : 0;
+}
+
+void hold_window(BITMAP *window)
+{
+    if (!window)
+        return;
+    ++holding;
+    ++hold_count;
+}
+
+void release_window(BITMAP *window)
+{
+    if (window)
+        --holding;
 }
 
 void clear_window(BITMAP *window)

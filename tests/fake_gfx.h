@@ -74,4 +74,13 @@ const std::vector<Notice> &notices();
 // What gfx_set_options last took (zoom 1, no full screen or pause after a reset).
 const DisplayOptions &display_options();
 
+// How many times hold_window held a window since the last reset.
+int holds();
+
+// Holds not yet released: negative after a release without its hold.
+int holds_open();
+
+// window_pixel calls into a window while no hold was open.
+long unheld_pixel_calls();
+
 }  // namespace fake

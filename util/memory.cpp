@@ -10,15 +10,21 @@ std::int32_t outstanding = 0;
 
 void *(*xmalloc_backend)(std::size_t size) = std::malloc;
 
+void (*exhaustion_notice)(const char *message) = nullptr;
+
 namespace {
 
-// Reports exhausted memory and ends the process at once. The streams are
+// Reports exhausted memory, hands the message to the notice when one is set
+// (which may wait for the player), and ends the process. The streams are
 // flushed by hand because no exit handler runs: the graphics library's
 // would talk to a display connection that may itself have run out.
 [[noreturn]] void out_of_memory()
 {
-    std::fputs("ERROR xmalloc\nYou may be out of memory\n\n", stdout);
+    static const char MESSAGE[] = "ERROR xmalloc\nYou may be out of memory\n\n";
+    std::fputs(MESSAGE, stdout);
     std::fflush(nullptr);
+    if (exhaustion_notice)
+        exhaustion_notice(MESSAGE);
     std::_Exit(41);
 }
 

@@ -10,6 +10,11 @@ extern std::int32_t outstanding;
 // The allocator behind xmalloc; tests point it at one that fails.
 extern void *(*xmalloc_backend)(std::size_t size);
 
+// When set, called with the exhausted-memory message once it is written and
+// flushed, just before the process ends: the graphics layer points it at a
+// message box where the player has no console (Windows).
+extern void (*exhaustion_notice)(const char *message);
+
 // Returns a block of at least size bytes (a size of 0 gives a 1-byte block);
 // never null: on exhaustion, and for a negative size, it prints its message,
 // flushes the streams and ends the process at once with status 41, running

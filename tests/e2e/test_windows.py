@@ -13,6 +13,7 @@ Wine runs in a prefix of the build folder's own (DOTWICK_WINEPREFIX), made
 on first use with Direct3D drawing through GDI, and kept for later runs.
 """
 
+import hashlib
 import os
 import re
 import shutil
@@ -25,6 +26,7 @@ import zipfile
 
 import rig
 import test_attract
+import test_exhaustion
 import test_level_start
 import test_play
 import test_quit
@@ -98,8 +100,8 @@ class Wine:
         return super().launch(path, maps, with_display, **kw)
 
     def level_start(self, game, key="Left", timeout=60):
-        # The console build runs full-screen, where Wine sends the whole
-        # display on for every pixel drawn: its maze takes some 20 s to show.
+        # Under Wine a program starts more slowly than on Linux, and a loaded
+        # machine slows Wine most: a generous wait costs nothing when all is well.
         return super().level_start(game, key, timeout)
 
 
@@ -223,6 +225,98 @@ class Notices(Wine, rig.XCase):
                 self.assertEqual([w for w in rig.windows(self.x) if w.name == self.BOX_TITLE], [])
 
 
+LAP_ROW = 3          # maps/lap.txt: the row that runs out at both edges
+PLAYER_STEP_PX = 5   # the player's step a frame
+LEVEL_1_SLEEP_MS = 35
+
+
+def white_runs(shot):
+    """The [first, last] column spans of a picture that hold any white."""
+    white = [any(shot.pixel(col, row) == (255, 255, 255) for row in range(shot.height))
+             for col in range(shot.width)]
+    runs, start = [], None
+    for col, lit in enumerate(white + [False]):
+        if lit and start is None:
+            start = col
+        elif not lit and start is not None:
+            runs.append((start, col - 1))
+            start = None
+    return runs
+
+
+def player_back(shot):
+    """Where the back of the player's head is in a capture of the lap row
+    once its dots are eaten (moving left, its rightmost white column), or
+    None while the row shows anything else or the player is cut by an edge."""
+    runs = white_runs(shot)
+    if len(runs) != 1 or runs[0][0] == 0 or runs[0][1] == shot.width - 1:
+        return None
+    return runs[0][1]
+
+
+def frame_ms(x, row, spell):
+    """The mean time of a frame over spell seconds of the player running
+    round the lap row, from the way it went: it steps 5 pixels a frame, so
+    the pixels it covered count the frames. The captures' own timing hardly
+    matters: the count is right to a frame at each end of the spell, and a
+    capture that comes late only makes the spell longer. A frame takes at
+    least its sleep, so the player needs 4.2 s for a lap: captures closer
+    together than that tell its way unambiguously; a longer gap (a runner
+    starved of the processor) starts the spell again."""
+    lap_s = 600 / PLAYER_STEP_PX * LEVEL_1_SLEEP_MS / 1000
+    deadline = time.monotonic() + 10 * spell
+
+    def sample():
+        before = time.monotonic()
+        back = player_back(rig.capture(x, row))
+        return (before + time.monotonic()) / 2, back
+    while True:
+        if time.monotonic() > deadline:
+            raise TimeoutError("no unbroken spell of %d s of the player's way" % spell)
+        begun, last = sample()
+        if last is None:
+            time.sleep(0.02)
+            continue
+        now, way = begun, 0
+        while now - begun < spell:
+            time.sleep(0.1)
+            when, back = sample()
+            if back is None:
+                continue
+            if when - now >= 0.9 * lap_s:
+                break
+            way += (last - back) % 600
+            now, last = when, back
+        else:
+            frames = way / PLAYER_STEP_PX
+            return 1000 * (now - begun) / frames if frames else float("inf")
+
+
+class FramePace(Wine, rig.XCase):
+    """Level-1 play keeps its sleep's pace: frames that take more than 1.4
+    times the 35 ms sleep fail (the whole picture was locked and sent for
+    each pixel, 60 ms a frame windowed and 130 ms full screen). The console
+    program runs full screen on this 640 x 480 screen."""
+
+    LIMIT = 1.4
+    SPELL_S = 10
+
+    def test_level_one_frames_take_their_sleep(self):
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog, _, game = self.start(which, test_play.maps("lap.txt"))
+                self.level_start(game)
+                row = rig.Window(game.id, game.x, game.y + 20 * LAP_ROW, 600, 20, game.name)
+                with rig.held(self.x, "Left"):
+                    # a first lap eats the row's dots
+                    rig.wait_for(lambda: player_back(rig.capture(self.x, row)) is not None,
+                                 timeout=60, what="the lap row cleared of dots")
+                    ms = frame_ms(self.x, row, self.SPELL_S)
+                print("%s: %.1f ms a frame" % (which, ms))
+                self.assertLessEqual(ms, self.LIMIT * LEVEL_1_SLEEP_MS, which)
+                prog.end()
+
+
 class CloseRequest(Wine, test_quit.Quit):
     """A close request ends dotwick.exe through its normal shutdown: Wine
     turns the WM_DELETE_WINDOW that a window manager's close button sends
@@ -249,6 +343,74 @@ class CrLfMap(Wine, rig.XCase):
                 prog.end()
 
 
+# Allegro's settings file, found through the ALLEGRO variable, naming the
+# DirectDraw overlay driver as the only one to try: Wine has no overlays, so
+# the graphics mode cannot be set in either program.
+OVERLAY_ONLY = "[graphics]\ngfx_card = DXOV\ngfx_cardw = DXOV\n"
+BOX_TITLE = "Dotwick"
+
+
+def find_box(x, timeout=30):
+    """Waits for the message box's window. The program's other windows come
+    and go meanwhile, so a window that vanished while the tree was read only
+    means looking again."""
+    def look():
+        try:
+            return next((w for w in rig.windows(x) if w.name == BOX_TITLE), None)
+        except RuntimeError:
+            return None
+    return rig.wait_for(look, timeout, step=0.05, what="the message box")
+
+
+class FatalErrorBox(Wine, rig.XCase):
+    """A fatal error is shown in a message box too, since a program started
+    from the desktop shows no console; closing the box (Return on its OK)
+    ends the program with status 1 and its lines as on Linux."""
+
+    def test_fatal_error_waits_in_a_box_then_ends_with_status_1(self):
+        line = "Error - allegro:set_gfx_mode"
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog = self.launch(self.program(which), {"allegro.cfg": OVERLAY_ONLY},
+                                   env={"ALLEGRO": "."})
+                box = find_box(self.x)
+                rig.wait_for(lambda: line in prog.stdout(), what="the error line")
+                self.assertTrue(prog.running(), "ended before the box was closed")
+                rig.pointer_over(self.x, box)
+                rig.press(self.x, "Return")
+                self.assertEqual(prog.wait(20), 1)
+                self.assertEqual(prog.stdout().splitlines()[-1], line)
+                self.assertEqual(prog.stderr().splitlines()[-1], "allegro:set_gfx_mode")
+
+
+class ExhaustionBox(Wine, rig.XCase):
+    """Exhausted memory is shown in the same box: the test build of each
+    program (tests/e2e/dotwick_failing_alloc, as on Linux) fails the
+    request for the game record; closing the box ends it with status 41,
+    the message on standard output and nothing else after it."""
+
+    def test_exhausted_memory_waits_in_a_box_then_ends_with_status_41(self):
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                suffix = "_con" if which == "dotwick_con" else ""
+                path = os.path.join(build_dir(), "tests", "e2e",
+                                    "dotwick_failing_alloc%s.exe" % suffix)
+                if not os.path.exists(path):
+                    self.fail("no test build at %s" % path)
+                prog = self.launch(path, {"map00.txt": rig.fixture("level.txt")},
+                                   env={"DOTWICK_FAIL_ALLOC": "1"})
+                box = find_box(self.x)
+                def out():  # written in text mode: CR LF line ends
+                    return prog.stdout().replace("\r\n", "\n")
+                rig.wait_for(lambda: test_exhaustion.MESSAGE in out(), what="the allocation message")
+                self.assertTrue(prog.running(), "ended before the box was closed")
+                rig.pointer_over(self.x, box)
+                rig.press(self.x, "Return")
+                self.assertEqual(prog.wait(20), 41)
+                self.assertTrue(out().endswith("\n" + test_exhaustion.MESSAGE), out())
+                self.assertNotIn("exit handlers ran", prog.stderr())
+
+
 # ---------------------------------------------------------------- resources
 
 def pe_subsystem(data):
@@ -257,6 +419,34 @@ def pe_subsystem(data):
     if data[pe:pe + 4] != b"PE\0\0":
         raise ValueError("not a PE file")
     return struct.unpack_from("<H", data, pe + 24 + 68)[0]
+
+
+def pe_file_header(data):
+    """The offset of a PE file's COFF file header."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise ValueError("not a PE file")
+    return pe + 4
+
+
+def coff_symbols(data):
+    """How many COFF symbols a PE file carries (0 once stripped)."""
+    return struct.unpack_from("<I", data, pe_file_header(data) + 12)[0]
+
+
+def pe_sections(data):
+    """Each section of a PE file as name: (address, SHA-256 of its bytes as
+    loaded). Names of more than eight letters (the debugging sections') read
+    "/N"."""
+    head = pe_file_header(data)
+    count = struct.unpack_from("<H", data, head + 2)[0]
+    table = head + 20 + struct.unpack_from("<H", data, head + 16)[0]
+    sections = {}
+    for i in range(count):
+        name, size, address, raw_size, raw_at = struct.unpack_from("<8sIIII", data, table + 40 * i)
+        body = data[raw_at:raw_at + min(size, raw_size)] if raw_at else b""
+        sections[name.rstrip(b"\0").decode()] = (address, hashlib.sha256(body).hexdigest())
+    return sections
 
 
 def resource(exe, kind, name):
@@ -432,12 +622,22 @@ class Zip(Wine, rig.XCase):
         self.assertTrue(all(name.count("/") == 1 for name in files), files)
         return folders.pop(), {name.split("/")[1]: name for name in files}
 
-    def test_holds_the_programs_maps_and_keys_as_built(self):
+    def test_holds_the_programs_stripped_and_the_maps_and_keys_as_built(self):
         _, files = self.members()
         self.assertEqual(set(files), ZIP_FILES)
         for name in ("dotwick.exe", "dotwick_con.exe"):
-            with open(rig.config[os.path.splitext(name)[0]], "rb") as f:
-                self.assertEqual(self.zip.read(files[name]), f.read(), name)
+            with self.subTest(name):
+                with open(rig.config[os.path.splitext(name)[0]], "rb") as f:
+                    built = f.read()
+                zipped = self.zip.read(files[name])
+                # the build keeps the symbols; the zip has none, and the same program
+                self.assertGreater(coff_symbols(built), 0)
+                self.assertEqual(coff_symbols(zipped), 0)
+                self.assertEqual([n for n in pe_sections(zipped) if n.startswith("/")], [])
+                self.assertEqual(pe_sections(zipped), {n: body for n, body in
+                                                       pe_sections(built).items()
+                                                       if not n.startswith("/")})
+                self.assertLess(len(zipped), len(built) * 0.6)
         for name in ("map00.txt", "map01.txt", "map02.txt"):
             with open(os.path.join(rig.config["source"], "data", name), "rb") as f:
                 self.assertEqual(self.zip.read(files[name]), f.read(), name)

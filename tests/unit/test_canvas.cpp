@@ -288,6 +288,39 @@ TEST_F(Canvas, TwoFlushesBringBackTheFrameBeforeLast)
     EXPECT_TRUE(window_matches_shown());
 }
 
+TEST_F(Canvas, FlushHoldsTheWindowOnceAroundEveryPixelItSends)
+{
+    struct Case {
+        const char *what;
+        int x, first_row, rows;  // one white pixel in each of these rows, at x
+        int holds;
+    };
+    const Case cases[] = {
+        {"nothing changed", 0, 0, 0, 0},
+        {"the last pixel of the last row", W - 1, H - 1, 1, 1},
+        {"the first pixel", 0, 0, 1, 1},
+        {"a pixel in every row", 300, 0, H, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::reset();
+        clear_canvas(game);
+        for (int y = c.first_row; y < c.first_row + c.rows; ++y)
+            game->canvas[y][c.x] = 1;
+        flush_canvas(game);
+        EXPECT_EQ(fake::holds(), c.holds);
+        EXPECT_EQ(fake::holds_open(), 0);
+        EXPECT_EQ(fake::pixel_calls(), c.rows);
+        EXPECT_EQ(fake::unheld_pixel_calls(), 0);
+        EXPECT_TRUE(window_matches_shown());
+        clear_canvas(game);
+        flush_canvas(game);  // back to black: the same pixels, under one hold
+        EXPECT_EQ(fake::holds(), 2 * c.holds);
+        EXPECT_EQ(fake::pixel_calls(), 2 * c.rows);
+        EXPECT_EQ(fake::unheld_pixel_calls(), 0);
+    }
+}
+
 TEST_F(Canvas, FlushWithoutWindowStillExchanges)
 {
     BITMAP *window = game->window;

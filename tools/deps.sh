@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (play), testing (test), the
-# Windows build (windows) or the browser build (web) needs, only those that are missing. Runs apt-get
-# as root, or through sudo.
+# Windows build (windows) or the browser build (web) needs, only those that
+# are missing. Runs apt-get as root, or through sudo.
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config liballegro4-dev)
@@ -33,8 +33,15 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing: ${missing[*]}"
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
+# sudo resets the environment: the frontend setting goes on its command line.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "$0: these packages are missing and installing them needs root:" >&2
+    echo "  run this as root, or install sudo, or install them yourself: ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo "${as_root[@]}")
+fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

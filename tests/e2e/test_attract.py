@@ -22,13 +22,8 @@ from attract_rig import mono_of, opening
 DIGIT_ROW = (0, 20, 600, 10)  # where the attract scores stand
 
 
-def same_maps(name):
-    text = rig.fixture(name)
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
-
-
-def golden(name):
-    return rig.read_png(os.path.join(rig.GOLDEN_DIR, name + ".png"))
+same_maps = rig.level_maps  # the fixture as every level's map
+golden = rig.golden
 
 
 class Attract(rig.XCase):

@@ -14,12 +14,11 @@ Each map but last.txt keeps one dot the player cannot reach, so the level
 never ends by eating.
 """
 
-import os
 import time
 import unittest
 
 import rig
-from rig import capture, cell_area, dot_area, is_black, STATUS_ROW
+from rig import capture, cell_area, dot_area, golden, is_black, STATUS_ROW
 
 LEVEL_AREA = (0, 10, 600, 390)  # all of the window below the status row
 
@@ -28,10 +27,6 @@ def maps(first):
     """first as map00.txt; the level-start fixture as the later levels."""
     return {"map00.txt": rig.fixture(first), "map01.txt": rig.fixture("level.txt"),
             "map02.txt": rig.fixture("level.txt")}
-
-
-def golden(name):
-    return rig.read_png(os.path.join(rig.GOLDEN_DIR, name + ".png"))
 
 
 def has_dot(shot, col, row):

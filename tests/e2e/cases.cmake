@@ -10,7 +10,9 @@
 #
 # A group's declared e2e_seconds becomes its COST (the longest start first),
 # its e2e_lock a RESOURCE_LOCK. Each entry runs
-#   python3 -m pytest --build CMAKE_BINARY_DIR GROUP_ARGS FILE::GROUP
+#   python3 -m pytest --build=CMAKE_BINARY_DIR GROUP_ARGS FILE::GROUP
+# (options in their --name=value form: pytest reads a separate value that
+# names a folder as a path to collect from)
 # from tests/e2e, on the settings the build wrote in e2e-rig.json.
 set(DOTWICK_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_program(DOTWICK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
@@ -42,7 +44,7 @@ function(dotwick_e2e_cases)
     string(REGEX REPLACE ".*\\." "" group ${name})
     string(REPLACE "@GROUP@" ${group} group_args "${E2E_GROUP_ARGS}")
     add_test(NAME e2e_${name}
-      COMMAND ${pytest} --build ${CMAKE_BINARY_DIR} ${group_args} ${node}
+      COMMAND ${pytest} --build=${CMAKE_BINARY_DIR} ${group_args} ${node}
       WORKING_DIRECTORY ${DOTWICK_E2E_DIR})
     set_tests_properties(e2e_${name} PROPERTIES LABELS "${E2E_LABELS}" TIMEOUT 900)
     list(APPEND made e2e_${name})

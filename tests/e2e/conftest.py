@@ -68,6 +68,7 @@ if TestCaseFunction is not None and not hasattr(TestCaseFunction, "addSubTest"):
             else:
                 self.addError(test, err)
     TestCaseFunction.addSubTest = _add_sub_test
+    TestCaseFunction.failfast = False  # asked by unittest after a failed subtest
 
 
 def pytest_collection_finish(session):

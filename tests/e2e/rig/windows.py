@@ -2,6 +2,9 @@
 
 import re
 
+from Xlib import X
+from Xlib.error import XError
+
 from .waits import wait_for
 
 
@@ -19,24 +22,39 @@ class Window:
                                               self.x, self.y)
 
 
+# How xwininfo -root -tree lists a window (the rig now asks the server itself).
 _TREE_LINE = re.compile(
     r'^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)):.*?\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$')
 
 
 def windows(x):
-    """Every viewable window of the server, nested ones too, outermost first."""
+    """Every viewable window of the server, nested ones too, outermost first
+    (each window before its children, the topmost sibling first, as
+    xwininfo -root -tree lists them), asked over the rig's own connection:
+    no X client is started, so a loaded machine finds a new window as soon
+    as it is mapped."""
+    root = x.screen().root
     found = []
-    tree = x.run("xwininfo", "-root", "-tree").decode(errors="replace")
-    for line in tree.splitlines():
-        m = _TREE_LINE.match(line)
-        if not m:
-            continue
-        wid = m.group(1)
-        info = x.run("xwininfo", "-id", wid).decode(errors="replace")
-        if "IsViewable" not in info:
-            continue
-        found.append(Window(wid, int(m.group(5)), int(m.group(6)), int(m.group(3)),
-                            int(m.group(4)), m.group(2)))
+
+    def walk(window):
+        try:
+            children = window.query_tree().children
+        except XError:  # gone meanwhile
+            return
+        for child in reversed(children):  # the server lists them bottom first
+            try:
+                if child.get_attributes().map_state == X.IsViewable:
+                    geometry = child.get_geometry()
+                    where = root.translate_coords(child, 0, 0)
+                    name = child.get_wm_name()
+                    if isinstance(name, bytes):
+                        name = name.decode(errors="replace")
+                    found.append(Window("0x%x" % child.id, where.x, where.y, geometry.width,
+                                        geometry.height, name if name else None))
+            except XError:
+                continue
+            walk(child)
+    walk(root)
     return found
 
 

@@ -9,7 +9,7 @@
 #                     [TESTS_VAR var])         # the names of the entries made
 #
 # A group's declared e2e_seconds becomes its COST (the longest start first),
-# its e2e_lock a RESOURCE_LOCK. Each entry runs
+# its e2e_lock a RESOURCE_LOCK, its e2e_slots its PROCESSORS. Each entry runs
 #   python3 -m pytest --build=CMAKE_BINARY_DIR GROUP_ARGS FILE::GROUP
 # (options in their --name=value form: pytest reads a separate value that
 # names a folder as a path to collect from)
@@ -37,6 +37,7 @@ function(dotwick_e2e_cases)
     list(GET fields 1 node)
     list(GET fields 2 seconds)
     list(GET fields 3 lock)
+    list(GET fields 4 slots)
     string(REGEX REPLACE "::.*" "" file ${node})
     list(APPEND files_seen ${file})
     string(REGEX REPLACE "\\.py(::|$)" "." name ${node})
@@ -46,7 +47,8 @@ function(dotwick_e2e_cases)
     add_test(NAME e2e_${name}
       COMMAND ${pytest} --build=${CMAKE_BINARY_DIR} ${group_args} ${node}
       WORKING_DIRECTORY ${DOTWICK_E2E_DIR})
-    set_tests_properties(e2e_${name} PROPERTIES LABELS "${E2E_LABELS}" TIMEOUT 900)
+    set_tests_properties(e2e_${name} PROPERTIES LABELS "${E2E_LABELS}" TIMEOUT 900
+      PROCESSORS ${slots})
     list(APPEND made e2e_${name})
     if(seconds GREATER 0)
       set_tests_properties(e2e_${name} PROPERTIES COST ${seconds})

@@ -73,10 +73,12 @@ if TestCaseFunction is not None and not hasattr(TestCaseFunction, "addSubTest"):
 
 def pytest_collection_finish(session):
     """With --ctest-groups, prints one line a group of cases (a class, or a
-    file's test functions): "GROUP <node id> <seconds> <lock>", which the
-    build turns into CTest entries. A group may say how long it lasts
-    (e2e_seconds: the longest start first) and name a resource it must not
-    share with another group at the same time (e2e_lock)."""
+    file's test functions): "GROUP <node id> <seconds> <lock> <slots>",
+    which the build turns into CTest entries. A group may say how long it
+    lasts (e2e_seconds: the longest start first), name a resource it must
+    not share with another group at the same time (e2e_lock), and ask for
+    more than one of ctest's job slots when it keeps a core busy, where the
+    others mostly wait (e2e_slots)."""
     if not session.config.option.ctest_groups:
         return
     seen = {}
@@ -86,6 +88,7 @@ def pytest_collection_finish(session):
 
         def declared(name, default):
             return getattr(item.cls, name, getattr(item.module, name, default))
-        seen.setdefault(node, (int(declared("e2e_seconds", 0)), declared("e2e_lock", "") or "-"))
-    for node, (seconds, lock) in seen.items():
-        print("GROUP %s %d %s" % (node, seconds, lock))
+        seen.setdefault(node, (int(declared("e2e_seconds", 0)), declared("e2e_lock", "") or "-",
+                               int(declared("e2e_slots", 1))))
+    for node, (seconds, lock, slots) in seen.items():
+        print("GROUP %s %d %s %d" % (node, seconds, lock, slots))

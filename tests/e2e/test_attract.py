@@ -52,6 +52,7 @@ class Opening(Attract):
 
 
 class Animation(Attract):
+    e2e_seconds = 20
     def test_every_captured_picture_is_one_of_the_animation(self):
         cycle = attract_rig.attract_cycle()
         where = {}
@@ -99,6 +100,7 @@ class Animation(Attract):
 
 
 class Keys(Attract):
+    e2e_seconds = 20
     # key held for 200 ms on the attract screen; none of them acts in the game
     KEYS = ["Escape", "Left", "s", "F5", "F12", "F6"]
 
@@ -147,6 +149,7 @@ class Scores(Attract):
 
 
 class LastLife(Attract):
+    e2e_seconds = 30
     def test_attract_screen_returns_after_the_last_life(self):
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):

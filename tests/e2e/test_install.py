@@ -27,6 +27,9 @@ def build_dir():
     return rig.config["build"] or os.path.dirname(rig.config["dotwick"])
 
 
+# Every group installs this build, which rewrites its install_manifest.txt.
+e2e_lock = "dotwick_install_manifest"
+
 ICON_SIZES = (32, 48, 64, 128)
 # Debian's layout for games, through the standard folder variables.
 GAMES_LAYOUT = ("-DCMAKE_INSTALL_BINDIR=games", "-DCMAKE_INSTALL_LIBEXECDIR=lib/games",
@@ -270,6 +273,8 @@ class Launchers(LauncherCase):
 class GamesLayout(LauncherCase):
     """A tree configured as Debian lays out games: commands in games/, the
     real programs in lib/games/dotwick, the maps in share/games/dotwick."""
+    e2e_seconds = 20
+    e2e_slots = 2  # it builds a tree of its own
     build = None
 
     @classmethod

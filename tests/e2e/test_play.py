@@ -92,6 +92,7 @@ KEYS = [("Left", "left"), ("a", "left"), ("Up", "up"), ("w", "up"),
 
 
 class HeldKeyRoutes(Play):
+    e2e_seconds = 50
     def test_held_key_takes_the_player_along_its_route(self):
         for key, route in KEYS:
             with self.subTest(key=key):

@@ -172,6 +172,7 @@ class SignalsInPause(Signals):
 
 
 class SignalsInPlay(Signals):
+    e2e_seconds = 35
     place = "play"
 
     def test_signals_in_play(self):

@@ -80,6 +80,7 @@ def summary(counts, before):
 
 
 class Soak(rig.XCase):
+    e2e_seconds = 125  # the longest entry: started first
     def setUp(self):
         super().setUp()
         seed = rig.config["soak_seed"]

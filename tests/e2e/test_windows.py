@@ -91,7 +91,7 @@ class Wine:
 # The Linux cases, run on the Windows programs.
 
 class Banner(Wine, test_start.Banner):
-    pass
+    e2e_seconds = 25
 
 
 class ConsoleDisplay(Wine, test_start.ConsoleDisplay):
@@ -99,7 +99,7 @@ class ConsoleDisplay(Wine, test_start.ConsoleDisplay):
 
 
 class LevelStart(Wine, test_level_start.LevelStart):
-    pass
+    e2e_seconds = 25
 
 
 class AttractOpening(Wine, test_attract.Opening):
@@ -117,6 +117,7 @@ class HeldKeyRoutes(Wine, test_play.Play):
     are left to the Linux case: the action table is the same code in both
     builds, and XTEST keys pressed together do not always all reach Wine's
     keyboard state (two of three such rows failed in one run)."""
+    e2e_seconds = 60
 
     def test_held_key_takes_the_player_along_its_route(self):
         for key, route in (row for row in test_play.KEYS if isinstance(row[0], str)):
@@ -141,7 +142,7 @@ class Levels(Wine, test_play.Levels):
 
 
 class Endings(Wine, test_play.Endings):
-    pass
+    e2e_seconds = 35
 
 
 # What only the Windows build has.

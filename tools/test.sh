@@ -1,63 +1,54 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit, map checker and end-to-end
-# tests; the unit and end-to-end tests again under AddressSanitizer and UBSan;
-# the unit tests built with a distribution's hardening flags; the map reader's
-# fuzzer for a bounded time (DOTWICK_FUZZ_SECONDS, default 30); the Windows
-# programs under Wine.
+# Builds everything and runs every test: the build trees of CMakePresets.json
+# (normal, asan, distro, fuzz, windows; see the README's Testing section),
+# each by its workflow preset (configure, build, test), all side by side.
+# The map reader's fuzzer runs for DOTWICK_FUZZ_SECONDS (default 30).
+#
+# What a preset cannot express is done first: the packages (tools/deps.sh)
+# and the static Allegro for Windows (tools/windows.sh --library). Each
+# workflow writes its log to build-logs/TREE.log; the logs are printed once
+# all have ended, each with ctest's own closing lines, then one closing line
+# of this script. The status is 1 when any step of any tree failed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+# The trees, the longest first. web: the browser build's workflow (its
+# presets and cmake/web.cmake) takes its place here.
+trees=(asan normal windows fuzz distro)
+
+bash tools/deps.sh test || exit 1
+
+# Compilers one a core; tests more than one a core, as the end-to-end cases
+# mostly wait for the programs (the CPU-heavy entries ask for two slots).
 jobs=$(nproc)
-failed=0
-tests=(-DBUILD_TESTING=ON -DDOTWICK_WERROR=ON)  # the tests, and warnings as errors
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+export CTEST_PARALLEL_LEVEL=$((2 * jobs + 2))
 
-step() { echo; echo "=== $*"; }
-run() { "$@" || { echo "FAILED: $*"; failed=1; }; }
-
-bash "$top/tools/deps.sh" test || exit 1
-
-step "build and run all tests"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" >/dev/null &&
-  cmake --build "$top/build" -j"$jobs" || exit 1
-run ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
-
-# Unit and end-to-end tests again on the sanitized build; the end-to-end rig
-# fails a case on any sanitizer report (LeakSanitizer's at exit included).
-# Left out: the valgrind case (valgrind cannot run a sanitized program).
-step "unit and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_SANITIZE=ON "${tests[@]}" >/dev/null &&
-  cmake --build "$top/build-asan" -j"$jobs" || exit 1
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
-  run ctest --test-dir "$top/build-asan" --output-on-failure -j"$jobs" -L 'unit|e2e' \
-    -E '^e2e_test_valgrind$'
-
-step "unit tests built with a distribution's flags (hardening=+all)"
-for var in CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; do
-  export "$var=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $var)"
-done
-# CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS: hand them over as a
-# package build does, given each time so that the cache follows them.
-cmake -S "$top" -B "$top/build-distro" -DCMAKE_BUILD_TYPE=None "${tests[@]}" \
-    -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null &&
-  cmake --build "$top/build-distro" -j"$jobs" || exit 1
-run ctest --test-dir "$top/build-distro" --output-on-failure -j"$jobs" -L unit
-unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
-
-step "fuzzing the map reader for ${DOTWICK_FUZZ_SECONDS:-30} s"
-CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON "${tests[@]}" \
-  -DDOTWICK_FUZZ_SECONDS="${DOTWICK_FUZZ_SECONDS:-30}" >/dev/null &&
-  cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
-run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
-
-step "the Windows programs under Wine"
-if bash "$top/tools/windows.sh" >/dev/null; then
-  # the attract case expects the images that the Linux build's image_dump
-  # prints: the Windows programs link the same image tables
-  DOTWICK_IMAGE_DUMP="$top/build/tests/e2e/image_dump" \
-    run ctest --test-dir "$top/build-win" --output-on-failure -L windows
-else
-  echo "FAILED: bash tools/windows.sh"; failed=1
+logs=$top/build-logs
+rm -rf "$logs" && mkdir -p "$logs"
+if ! bash tools/windows.sh --library >"$logs/allegro.log" 2>&1; then
+  cat "$logs/allegro.log"
+  echo "FAILED: bash tools/windows.sh --library (Allegro for Windows)"
+  echo "Some tests FAILED"
+  exit 1
 fi
 
+for tree in "${trees[@]}"; do
+  (cmake --workflow --preset "$tree" >"$logs/$tree.log" 2>&1; echo $? >"$logs/$tree.status") &
+done
+wait
+
+failed=()
+for tree in "${trees[@]}"; do
+  echo
+  echo "=== $tree: cmake --workflow --preset $tree"
+  cat "$logs/$tree.log"
+  [[ $(cat "$logs/$tree.status" 2>/dev/null) == 0 ]] || failed+=("$tree")
+done
 echo
-if [[ $failed -ne 0 ]]; then echo "Some tests FAILED"; exit 1; fi
-echo "All tests passed"
+if [[ ${#failed[@]} -ne 0 ]]; then
+  echo "Some tests FAILED (workflows: ${failed[*]}; logs in build-logs/)"
+  exit 1
+fi
+echo "All tests passed (workflows: ${trees[*]})"

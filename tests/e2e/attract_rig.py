@@ -308,19 +308,23 @@ def frozen_capture(x, window, pid, tries=50):
     """A capture of a whole frame of a moving picture: the program is
     stopped while its main thread sleeps between frames, the window
     captured twice (the two must agree), and the program continued."""
+    shot = None
     for _ in range(tries):
         os.kill(pid, signal.SIGSTOP)
         try:
             if main_thread_sleeping(pid):
                 time.sleep(0.05)
                 first = rig.capture(x, window)
-                second = rig.capture(x, window)
+                shot = second = rig.capture(x, window)
                 if first == second:
                     return first
         finally:
             os.kill(pid, signal.SIGCONT)
         time.sleep(0.013)
-    raise TimeoutError("no whole frame could be caught")
+    if shot is None:
+        shot = rig.capture(x, window)
+    raise TimeoutError("no whole frame could be caught in %d tries (last capture: %s)"
+                       % (tries, rig.save_failure("frozen_capture", shot)))
 
 
 def vm_rss_kib(pid):

@@ -4,11 +4,12 @@
 # each by its workflow preset (configure, build, test), all side by side.
 # The map reader's fuzzer runs for DOTWICK_FUZZ_SECONDS (default 30).
 #
-# What a preset cannot express is done first: the packages (tools/deps.sh)
-# and the static Allegro for Windows (tools/windows.sh --library). Each
-# workflow writes its log to build-logs/TREE.log; the logs are printed once
-# all have ended, each with ctest's own closing lines, then one closing line
-# of this script. The status is 1 when any step of any tree failed.
+# What a preset cannot express is done here: the packages first
+# (tools/deps.sh), and the static Allegro for Windows (tools/windows.sh
+# --library) before the windows workflow. Each tree writes its log to
+# build-logs/TREE.log; the logs are printed once all have ended, each with
+# ctest's own closing lines, then one closing line of this script. The
+# status is 1 when any step of any tree failed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -27,15 +28,19 @@ export CTEST_PARALLEL_LEVEL=$((2 * jobs + 2))
 
 logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"
-if ! bash tools/windows.sh --library >"$logs/allegro.log" 2>&1; then
-  cat "$logs/allegro.log"
-  echo "FAILED: bash tools/windows.sh --library (Allegro for Windows)"
-  echo "Some tests FAILED"
-  exit 1
-fi
+
+# One tree: its workflow, after what its presets cannot express.
+run_tree() {
+  local tree=$1
+  if [[ $tree == windows ]]; then
+    echo "--- bash tools/windows.sh --library: the static Allegro that the windows preset links"
+    bash tools/windows.sh --library || { echo "FAILED: bash tools/windows.sh --library"; return 1; }
+  fi
+  cmake --workflow --preset "$tree"
+}
 
 for tree in "${trees[@]}"; do
-  (cmake --workflow --preset "$tree" >"$logs/$tree.log" 2>&1; echo $? >"$logs/$tree.status") &
+  (run_tree "$tree" >"$logs/$tree.log" 2>&1; echo $? >"$logs/$tree.status") &
 done
 wait
 

@@ -2,7 +2,7 @@
 # Builds the Windows programs into build-win/: dotwick.exe, dotwick_con.exe
 # and the players' zip (dotwick-VERSION-windows.zip), through the "windows"
 # preset of CMakePresets.json. With --library, only the static Allegro that
-# the preset needs (tools/test.sh builds it so, before the presets' runs).
+# the preset needs (tools/test.sh builds it so, before the windows workflow).
 #
 # Installs what is missing (tools/deps.sh windows), fetches Debian's source of
 # Allegro 4.4 (adding a deb-src entry beside the machine's Debian one when

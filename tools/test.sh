@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the build trees of CMakePresets.json
 # (normal, asan, distro, fuzz, windows; see the README's Testing section),
-# each by its workflow preset (configure, build, test), all side by side.
+# each by its configure, build and test presets, the steps of its workflow
+# preset, all trees side by side.
 # The map reader's fuzzer runs for DOTWICK_FUZZ_SECONDS (default 30).
 #
 # What a preset cannot express is done here: the packages first
 # (tools/deps.sh), and the static Allegro for Windows (tools/windows.sh
-# --library) before the windows workflow. Each tree writes its log to
+# --library) before the windows tree is configured. (A workflow preset of
+# CMake 3.25 configures one tree only, so no single workflow covers them.) Each tree writes its log to
 # build-logs/TREE.log; the logs are printed once all have ended, each with
 # ctest's own closing lines, then one closing line of this script. The
 # status is 1 when any step of any tree failed.
@@ -14,40 +16,60 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# The trees, the longest first. web: the browser build's workflow (its
-# presets and cmake/web.cmake) takes its place here.
-trees=(asan normal windows fuzz distro)
+# The trees, the longest first. web: the browser build's tree (its presets
+# and cmake/web.cmake) takes its place here, in a round of its own if its
+# browser is as hungry as Wine.
+linux_trees=(asan normal fuzz distro)
+trees=("${linux_trees[@]}" windows)
 
 bash tools/deps.sh test || exit 1
 
-# Compilers one a core; tests more than one a core, as the end-to-end cases
-# mostly wait for the programs (the CPU-heavy entries ask for two slots).
+# Compilers one a core. Tests more than one a core, as the end-to-end cases
+# mostly wait for the programs (the CPU-heavy entries ask for two slots),
+# nproc + 1 for each tree that tests at the same time.
 jobs=$(nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-export CTEST_PARALLEL_LEVEL=$((2 * jobs + 2))
+export CTEST_PARALLEL_LEVEL=$((jobs + 1))
 
 logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"
 
-# One tree: its workflow, after what its presets cannot express.
-run_tree() {
+# Three rounds, the trees side by side in each: every tree configured and
+# built (the windows tree after the static Allegro it links); the Linux
+# trees tested; the Windows tree tested. No tree's tests run beside
+# compilers, and the programs under Wine, the hungriest for the CPU, run
+# beside no other tests.
+build_tree() {
   local tree=$1
   if [[ $tree == windows ]]; then
     echo "--- bash tools/windows.sh --library: the static Allegro that the windows preset links"
     bash tools/windows.sh --library || { echo "FAILED: bash tools/windows.sh --library"; return 1; }
   fi
-  cmake --workflow --preset "$tree"
+  echo "--- cmake --preset $tree && cmake --build --preset $tree"
+  cmake --preset "$tree" && cmake --build --preset "$tree"
+}
+test_tree() {
+  echo "--- ctest --preset $1"
+  ctest --preset "$1"
+}
+round() {
+  local step=$1 tree
+  shift
+  for tree in "$@"; do
+    [[ $step == build_tree || $(cat "$logs/$tree.status") == 0 ]] || continue
+    ($step "$tree" >>"$logs/$tree.log" 2>&1; echo $? >"$logs/$tree.status") &
+  done
+  wait
 }
 
-for tree in "${trees[@]}"; do
-  (run_tree "$tree" >"$logs/$tree.log" 2>&1; echo $? >"$logs/$tree.status") &
-done
-wait
+round build_tree "${trees[@]}"
+round test_tree "${linux_trees[@]}"
+round test_tree windows
 
 failed=()
 for tree in "${trees[@]}"; do
   echo
-  echo "=== $tree: cmake --workflow --preset $tree"
+  echo "=== $tree: the $tree presets (cmake --workflow --preset $tree does the same)"
   cat "$logs/$tree.log"
   [[ $(cat "$logs/$tree.status" 2>/dev/null) == 0 ]] || failed+=("$tree")
 done

@@ -8,9 +8,15 @@ from .config import config
 from .keys import pointer_over
 from .playfield import DISPLAY_SIZE, GAME_ORIGIN, GAME_SIZE, shows_maze
 from .process import launch, sanitizer_report
-from .waits import hold_until, wait_stable
+from .waits import hold_until, wait_for, wait_stable
 from .windows import Window, find_window
-from .xserver import start_x
+from .xserver import capture, start_x
+
+
+def _drawn(shot):
+    """True when a capture holds white or teal: the program has drawn."""
+    rgb = shot.rgb
+    return b"\xff\xff\xff" in rgb or b"\x00\x80\x80" in rgb
 
 
 class XCase(unittest.TestCase):
@@ -50,6 +56,14 @@ class XCase(unittest.TestCase):
         display's window and the game window's area on the screen."""
         prog = self.launch(self.program(which), maps, prefix=prefix, env=env)
         display = find_window(self.x, *DISPLAY_SIZE[which], timeout=timeout)
+        pointer_over(self.x, display)
+        # Keys go to the program only once it has set itself up: a key
+        # pressed while its window is still being made can be lost to it
+        # (with the machine loaded, keys held from here on were seen by
+        # the game only when auto-repeat sent them again). Its first
+        # picture, white on black or the console's teal, comes after that.
+        wait_for(lambda: _drawn(capture(self.x, display)), timeout, step=0.02,
+                 what="%s's first picture" % which, x=self.x)
         pointer_over(self.x, display)
         ox, oy = GAME_ORIGIN[which]
         game = Window(display.id, display.x + ox, display.y + oy, GAME_SIZE[0], GAME_SIZE[1],

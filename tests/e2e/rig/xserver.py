@@ -84,16 +84,11 @@ def latest_server():
 
 
 def start_x(width=800, height=600, timeout=10):
-    """Starts Xvfb at 24 bits on a free display it picks itself, without
-    key auto-repeat: a key the rig holds is down until the rig lets it go.
-    (With auto-repeat, each repeat of a held key comes as a release and a
-    press; on a loaded machine a program can read the release before the
-    press has arrived and see the key up for a frame: at a junction, a
-    route of two keys held together then took the other key's way.)"""
+    """Starts Xvfb at 24 bits on a free display it picks itself."""
     read_end, write_end = os.pipe()
     proc = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-         "-nolisten", "tcp", "-noreset", "-r"],
+         "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         preexec_fn=_die_with_parent)
     os.close(write_end)

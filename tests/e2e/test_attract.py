@@ -110,7 +110,8 @@ class Keys(Attract):
             with self.subTest(key=key):
                 prog, _, game = self.start("dotwick", same_maps("level.txt"))
                 self.press_in_animation(game, key)
-                shot = rig.wait_stable(self.x, game, lambda s: s == level_start, timeout=10)
+                shot = rig.wait_stable(self.x, game, lambda s: s == level_start, timeout=10,
+                                       what="the level start", expected=level_start)
                 self.assertEqual(shot, level_start)
                 # play follows: the actors appear and the program runs on
                 rig.wait_for(lambda: (lambda s: rig.shows_maze(s) and s != level_start)(

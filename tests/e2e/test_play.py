@@ -121,7 +121,8 @@ class HeldKeyRoutes(Play):
 class Levels(Play):
     def test_last_dot_starts_level_two_from_map01_with_the_bonus(self):
         prog, game, start = self.begin("last.txt")
-        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20)
+        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20,
+                               what="the level start of map01.txt", expected=golden("level_start"))
         # 3 dots and the bonus: 1030; two spare lives; level 2
         rig.check_golden(self, shot, "level2_start_1030")
 
@@ -129,7 +130,8 @@ class Levels(Play):
         prog, game, start = self.begin("still.txt")
         self.wait_play(game, start)
         rig.press(self.x, "F5", hold=0.2)
-        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20)
+        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20,
+                               what="the level start of map01.txt", expected=golden("level_start"))
         # no score, two spare lives, level 2
         rig.check_golden(self, shot, "level2_start_0")
         self.assertTrue(is_black(shot, (0, 0, 70, 10)))

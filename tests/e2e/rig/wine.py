@@ -48,6 +48,23 @@ def make(prefix):
         raise RuntimeError("the Wine prefix %s was not set up" % prefix)
 
 
+# The program files that wineboot puts in a prefix (some 700 MB of them):
+# Wine only ever reads them, so the copies of a template share them by hard
+# links. Everything else (the registry, the .ini files Wine rewrites in
+# place) is copied.
+_SHARED = (".dll", ".exe", ".drv", ".sys", ".ocx", ".acm", ".cpl", ".tlb", ".nls")
+
+
+def _copy_or_link(source, target):
+    if source.lower().endswith(_SHARED):
+        try:
+            os.link(source, target)
+            return target
+        except OSError:  # another file system: copy
+            pass
+    return shutil.copy2(source, target)
+
+
 def provide(prefix, template=""):
     """Makes sure prefix is ready: kept from an earlier run, copied from a
     ready template, or made anew."""
@@ -56,7 +73,7 @@ def provide(prefix, template=""):
     shutil.rmtree(prefix, ignore_errors=True)
     if template and ready(template):
         # the links in dosdevices/ are relative (c: is ../drive_c) but z: is /
-        shutil.copytree(template, prefix, symlinks=True)
+        shutil.copytree(template, prefix, symlinks=True, copy_function=_copy_or_link)
         if ready(prefix):
             return
     make(prefix)

@@ -42,38 +42,28 @@ foreach(map_file map00.txt map01.txt map02.txt)
   configure_file(data/${map_file} ${CMAKE_BINARY_DIR}/maps/${map_file} COPYONLY)
 endforeach()
 
-# The page in headless Chromium. The attract case composes its pictures
-# from the images the Linux build's image_dump prints (DOTWICK_IMAGE_DUMP).
+# The page in headless Chromium, one CTest entry a group of tests/web/test_web.py,
+# as run_web.py --list names them. The attract and probe cases compare with the
+# Linux build's image_dump and gfx_probe.
 enable_testing()
 find_program(DOTWICK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
-set(DOTWICK_WEB_CASES
-  test_web.Loading
-  test_web.Pictures
-  test_web.Play
-  test_web.Levels
-  test_web.Keys
-  test_web.Quit
-  test_web.Maps
-  test_web.Probe)
-# The list and the case file must agree, so that no group is lost unseen.
-file(STRINGS ${CMAKE_SOURCE_DIR}/tests/web/test_web.py DOTWICK_WEB_CLASSES
-  REGEX "^class [A-Za-z]+\\((WebCase|unittest\\.TestCase)\\):")
-set(DOTWICK_WEB_FOUND)
-foreach(line ${DOTWICK_WEB_CLASSES})
-  string(REGEX REPLACE "^class ([A-Za-z]+).*" "test_web.\\1" group "${line}")
-  list(APPEND DOTWICK_WEB_FOUND ${group})
-endforeach()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/test_web.py)
-foreach(case ${DOTWICK_WEB_CASES} ${DOTWICK_WEB_FOUND})
-  if(NOT case IN_LIST DOTWICK_WEB_CASES OR NOT case IN_LIST DOTWICK_WEB_FOUND)
-    message(FATAL_ERROR "web case ${case}: DOTWICK_WEB_CASES in ${CMAKE_CURRENT_LIST_FILE} "
-      "and the groups of tests/web/test_web.py must name the same cases")
-  endif()
-endforeach()
+set(DOTWICK_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
+  "The Linux build tree (with its tests) whose image_dump and gfx_probe the web cases use")
+execute_process(
+  COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/web/run_web.py --list
+  OUTPUT_VARIABLE DOTWICK_WEB_CASES RESULT_VARIABLE listed ERROR_VARIABLE list_error)
+string(REGEX REPLACE "\n$" "" DOTWICK_WEB_CASES "${DOTWICK_WEB_CASES}")
+string(REPLACE "\n" ";" DOTWICK_WEB_CASES "${DOTWICK_WEB_CASES}")
+if(NOT listed EQUAL 0 OR NOT DOTWICK_WEB_CASES)
+  message(FATAL_ERROR "tests/web/run_web.py --list named no web case: ${list_error}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/web/test_web.py ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
 foreach(case ${DOTWICK_WEB_CASES})
   add_test(NAME web_${case}
-    COMMAND ${DOTWICK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/run_web.py
-      --web ${CMAKE_BINARY_DIR} --out ${CMAKE_BINARY_DIR}/web-out ${case})
+    COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/web/run_web.py
+      --web ${CMAKE_BINARY_DIR} --out ${CMAKE_BINARY_DIR}/web-out
+      --image-dump ${DOTWICK_LINUX_BUILD}/tests/e2e/image_dump ${case})
   set_tests_properties(web_${case} PROPERTIES LABELS web TIMEOUT 600)
 endforeach()
 

@@ -74,16 +74,40 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
 
 # The programs under Wine on Xvfb: /usr/bin/python3 runs the rig, wine64 the
-# programs, in a Wine prefix of the build folder's own.
+# programs. Every tests/e2e/test_windows*.py registers itself, one entry a
+# group of cases (tests/e2e/cases.cmake); each group has a Wine prefix of its
+# own (and so its own wineserver), copied from a template prefix that the
+# fixture entry e2e_windows_wine_template makes once, so groups run side by
+# side. The attract case composes its pictures from the images that this
+# build's image_dump.exe prints under Wine.
 enable_testing()
-find_program(DOTWICK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
-add_test(NAME e2e_test_windows
-  COMMAND ${DOTWICK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/e2e/run.py
-    --dotwick $<TARGET_FILE:dotwick>
-    --dotwick-con $<TARGET_FILE:dotwick_con>
-    --source ${CMAKE_SOURCE_DIR}
-    --out ${CMAKE_BINARY_DIR}/e2e-out
-    test_windows)
-set_tests_properties(e2e_test_windows PROPERTIES
-  LABELS "e2e;windows" TIMEOUT 1200
-  ENVIRONMENT "DOTWICK_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;DOTWICK_WIN_BUILD=${CMAKE_BINARY_DIR}")
+add_executable(image_dump tests/e2e/image_dump.cpp)
+target_link_libraries(image_dump PRIVATE dotwick_game)
+target_link_options(image_dump PRIVATE -static)
+
+set(DOTWICK_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/e2e-rig.json CONTENT "{
+  \"tree\": \"windows\",
+  \"build\": \"${CMAKE_BINARY_DIR}\",
+  \"source\": \"${CMAKE_SOURCE_DIR}\",
+  \"out\": \"${CMAKE_BINARY_DIR}/e2e-out\",
+  \"dotwick\": \"$<TARGET_FILE:dotwick>\",
+  \"dotwick_con\": \"$<TARGET_FILE:dotwick_con>\",
+  \"image_dump\": \"$<TARGET_FILE:image_dump>\",
+  \"wine_template\": \"${DOTWICK_WINE_DIR}/template\",
+  \"sanitized\": false
+}
+")
+
+include(${CMAKE_SOURCE_DIR}/tests/e2e/cases.cmake)
+file(GLOB DOTWICK_WINDOWS_CASES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests/e2e
+  ${CMAKE_SOURCE_DIR}/tests/e2e/test_windows*.py)
+dotwick_e2e_cases(LABELS e2e windows FILES ${DOTWICK_WINDOWS_CASES}
+  GROUP_ARGS --wine-prefix=${DOTWICK_WINE_DIR}/@GROUP@
+  TESTS_VAR DOTWICK_WINDOWS_TESTS)
+add_test(NAME e2e_windows_wine_template
+  COMMAND ${DOTWICK_PYTHON3} -B -m rig.wine ${DOTWICK_WINE_DIR}/template
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+set_tests_properties(e2e_windows_wine_template PROPERTIES
+  LABELS "e2e;windows" TIMEOUT 300 FIXTURES_SETUP dotwick_wine_template)
+set_tests_properties(${DOTWICK_WINDOWS_TESTS} PROPERTIES FIXTURES_REQUIRED dotwick_wine_template)

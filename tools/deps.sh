@@ -7,10 +7,10 @@ set -euo pipefail
 play_packages=(g++ cmake make pkg-config liballegro4-dev)
 test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   libclang-rt-14-dev valgrind xvfb xdotool x11-utils python3
-  appstream desktop-file-utils mandoc dpkg-dev python3-xlib evilwm)
+  appstream desktop-file-utils mandoc dpkg-dev python3-xlib python3-pytest evilwm)
 # The Windows build, and its tests under Wine.
 windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdotool
-  x11-utils python3 python3-xlib)
+  x11-utils python3 python3-xlib python3-pytest)
 test_packages+=("${windows_packages[@]}")
 # The browser build, and its tests in headless Chromium.
 web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib xvfb xdotool

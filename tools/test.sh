@@ -1,72 +1,98 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit, map checker and end-to-end
-# tests; the unit and end-to-end tests again under AddressSanitizer and UBSan;
-# the unit tests built with a distribution's hardening flags; the map reader's
-# fuzzer for a bounded time (DOTWICK_FUZZ_SECONDS, default 30); the Windows
-# programs under Wine; the browser build in headless Chromium.
+# Builds everything and runs every test: the build trees of CMakePresets.json
+# (normal, asan, distro, fuzz, windows; see docs/DEVELOPING.md), each by its
+# configure, build and test presets, the steps of its workflow preset, all
+# trees side by side; and the browser build (tools/web.sh) in headless
+# Chromium.
+# The map reader's fuzzer runs for DOTWICK_FUZZ_SECONDS (default 30).
+#
+# What a preset cannot express is done here: the packages first
+# (tools/deps.sh), and the static Allegro for Windows (tools/windows.sh
+# --library) before the windows tree is configured, and the browser build,
+# which Emscripten's emcmake configures (tools/web.sh). A workflow preset of
+# CMake 3.25 configures one tree only, so no single workflow covers them.
+# Each tree writes its log to
+# build-logs/TREE.log; the logs are printed once all have ended, each with
+# ctest's own closing lines, then one closing line of this script. The
+# status is 1 when any step of any tree failed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+# The trees, the longest first; web is the browser build (build-web).
+linux_trees=(asan normal fuzz distro)
+trees=("${linux_trees[@]}" windows web)
+
+bash tools/deps.sh test || exit 1
+
+# Compilers one a core. Tests more than one a core, as the end-to-end cases
+# mostly wait for the programs (the CPU-heavy entries ask for two slots),
+# nproc + 1 for each tree that tests at the same time.
 jobs=$(nproc)
-failed=0
-tests=(-DBUILD_TESTING=ON -DDOTWICK_WERROR=ON)  # the tests, and warnings as errors
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+export CTEST_PARALLEL_LEVEL=$((jobs + 1))
 
-step() { echo; echo "=== $*"; }
-run() { "$@" || { echo "FAILED: $*"; failed=1; }; }
+logs=$top/build-logs
+rm -rf "$logs" && mkdir -p "$logs"
 
-bash "$top/tools/deps.sh" test || exit 1
+# Four rounds, the trees side by side in each: every tree configured and
+# built (the windows tree after the static Allegro it links); the Linux
+# trees tested; the Windows tree tested; the browser build tested. No tree's tests run beside
+# compilers, and the programs under Wine, the hungriest for the CPU, run
+# beside no other tests.
+build_tree() {
+  local tree=$1
+  if [[ $tree == windows ]]; then
+    echo "--- bash tools/windows.sh --library: the static Allegro that the windows preset links"
+    bash tools/windows.sh --library || { echo "FAILED: bash tools/windows.sh --library"; return 1; }
+  fi
+  if [[ $tree == web ]]; then
+    echo "--- DOTWICK_WERROR=ON bash tools/web.sh"
+    DOTWICK_WERROR=ON bash tools/web.sh
+    return
+  fi
+  echo "--- cmake --preset $tree && cmake --build --preset $tree"
+  cmake --preset "$tree" && cmake --build --preset "$tree"
+}
+test_tree() {
+  if [[ $1 == web ]]; then
+    # its cases compare with the normal tree's image_dump and gfx_probe
+    echo "--- ctest --test-dir build-web -L web"
+    ctest --test-dir build-web -L web --output-on-failure --no-tests=error
+    return
+  fi
+  echo "--- ctest --preset $1"
+  ctest --preset "$1"
+}
+round() {
+  local step=$1 tree
+  shift
+  for tree in "$@"; do
+    [[ $step == build_tree || $(cat "$logs/$tree.status") == 0 ]] || continue
+    ($step "$tree" >>"$logs/$tree.log" 2>&1; echo $? >"$logs/$tree.status") &
+  done
+  wait
+}
 
-step "build and run all tests"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" >/dev/null &&
-  cmake --build "$top/build" -j"$jobs" || exit 1
-run ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
+round build_tree "${trees[@]}"
+round test_tree "${linux_trees[@]}"
+round test_tree windows
+round test_tree web
 
-# Unit and end-to-end tests again on the sanitized build; the end-to-end rig
-# fails a case on any sanitizer report (LeakSanitizer's at exit included).
-# Left out: the valgrind case (valgrind cannot run a sanitized program).
-step "unit and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_SANITIZE=ON "${tests[@]}" >/dev/null &&
-  cmake --build "$top/build-asan" -j"$jobs" || exit 1
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
-  run ctest --test-dir "$top/build-asan" --output-on-failure -j"$jobs" -L 'unit|e2e' \
-    -E '^e2e_test_valgrind$'
-
-step "unit tests built with a distribution's flags (hardening=+all)"
-for var in CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; do
-  export "$var=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $var)"
+failed=()
+for tree in "${trees[@]}"; do
+  echo
+  if [[ $tree == web ]]; then
+    echo "=== web: tools/web.sh, then ctest --test-dir build-web -L web"
+  else
+    echo "=== $tree: the $tree presets (cmake --workflow --preset $tree does the same)"
+  fi
+  cat "$logs/$tree.log"
+  [[ $(cat "$logs/$tree.status" 2>/dev/null) == 0 ]] || failed+=("$tree")
 done
-# CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS: hand them over as a
-# package build does, given each time so that the cache follows them.
-cmake -S "$top" -B "$top/build-distro" -DCMAKE_BUILD_TYPE=None "${tests[@]}" \
-    -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null &&
-  cmake --build "$top/build-distro" -j"$jobs" || exit 1
-run ctest --test-dir "$top/build-distro" --output-on-failure -j"$jobs" -L unit
-unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
-
-step "fuzzing the map reader for ${DOTWICK_FUZZ_SECONDS:-30} s"
-CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DDOTWICK_FUZZ=ON "${tests[@]}" \
-  -DDOTWICK_FUZZ_SECONDS="${DOTWICK_FUZZ_SECONDS:-30}" >/dev/null &&
-  cmake --build "$top/build-fuzz" -j"$jobs" --target fuzz_map || exit 1
-run ctest --test-dir "$top/build-fuzz" --output-on-failure -L fuzz
-
-step "the Windows programs under Wine"
-if bash "$top/tools/windows.sh" >/dev/null; then
-  # the attract case expects the images that the Linux build's image_dump
-  # prints: the Windows programs link the same image tables
-  DOTWICK_IMAGE_DUMP="$top/build/tests/e2e/image_dump" \
-    run ctest --test-dir "$top/build-win" --output-on-failure -L windows
-else
-  echo "FAILED: bash tools/windows.sh"; failed=1
-fi
-
-step "the browser build in headless Chromium"
-if DOTWICK_WERROR=ON bash "$top/tools/web.sh" >/dev/null; then
-  # the attract case, too, composes its pictures from the Linux build's images
-  DOTWICK_IMAGE_DUMP="$top/build/tests/e2e/image_dump" \
-    run ctest --test-dir "$top/build-web" --output-on-failure -L web
-else
-  echo "FAILED: bash tools/web.sh"; failed=1
-fi
-
 echo
-if [[ $failed -ne 0 ]]; then echo "Some tests FAILED"; exit 1; fi
-echo "All tests passed"
+if [[ ${#failed[@]} -ne 0 ]]; then
+  echo "Some tests FAILED (workflows: ${failed[*]}; logs in build-logs/)"
+  exit 1
+fi
+echo "All tests passed (workflows: ${trees[*]})"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows programs into build-win/: dotwick.exe, dotwick_con.exe
-# and the players' zip (dotwick-VERSION-windows.zip).
+# and the players' zip (dotwick-VERSION-windows.zip), through the "windows"
+# preset of CMakePresets.json. With --library, only the static Allegro that
+# the preset needs (tools/test.sh builds it so, before the windows workflow).
 #
 # Installs what is missing (tools/deps.sh windows), fetches Debian's source of
 # Allegro 4.4 (adding a deb-src entry beside the machine's Debian one when
@@ -97,8 +99,8 @@ build_allegro() {
 }
 
 build_allegro
-cmake -S "$top" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DDOTWICK_ALLEGRO_PREFIX="$prefix" >/dev/null
+[[ ${1:-} == --library ]] && exit 0
+(cd "$top" && cmake --preset windows -B "$out" -DDOTWICK_ALLEGRO_PREFIX="$prefix" >/dev/null)
 cmake --build "$out" -j"$jobs"
 cmake --build "$out" --target package >/dev/null
 echo "Built $out/dotwick.exe, $out/dotwick_con.exe and $(ls "$out"/dotwick-*-windows.zip)"

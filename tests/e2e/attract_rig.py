@@ -18,7 +18,11 @@ import time
 
 import rig
 
-WIDTH, HEIGHT = 600, 400
+WIDTH, HEIGHT = rig.GAME_SIZE
+TILE = rig.TILE
+SPRITE = 2 * TILE  # a sprite's side: 20
+SCORE_UNITS_X = 6 * TILE           # the status row's score: seven squares, units at 60
+LEVEL_UNITS_X = WIDTH - 2 * TILE   # the level number's units at 580
 SPRITE_ROW = 190  # every attract sprite stands on it
 
 
@@ -27,7 +31,11 @@ SPRITE_ROW = 190  # every attract sprite stands on it
 def read_images():
     """Every built-in image as name -> bytes, one a pixel (0 black, 1 white)."""
     path = rig.build_tool("image_dump", "image_dump")
-    done = subprocess.run([path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+    # The Windows build's own image_dump.exe runs under Wine, in the prefix
+    # that the Windows cases set up (WINEPREFIX); it ends its lines in CR LF.
+    command = [rig.wine.WINE64, path] if path.endswith(".exe") else [path]
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=rig.patience(60))
     if done.returncode != 0:
         raise RuntimeError("%s failed (%d): %s" % (path, done.returncode,
                                                    done.stderr.decode(errors="replace")))
@@ -76,28 +84,28 @@ class Canvas:
     def stamp(self, sprite, x, y, mirror=False):
         """ORs a 20 x 20 sprite; mirrored left-right its column j lands at
         x + 20 - j. Pixels off the canvas are dropped."""
-        for i in range(20):
+        for i in range(SPRITE):
             ty = y + i
             if not 0 <= ty < HEIGHT:
                 continue
-            for j in range(20):
-                tx = x + 20 - j if mirror else x + j
-                if 0 <= tx < WIDTH and sprite[i * 20 + j]:
+            for j in range(SPRITE):
+                tx = x + SPRITE - j if mirror else x + j
+                if 0 <= tx < WIDTH and sprite[i * SPRITE + j]:
                     self.px[ty * WIDTH + tx] = 1
 
     def tile(self, tile, x, y):
         """Copies a 10 x 10 tile, black included, clipped at the edges."""
-        for i in range(10):
-            for j in range(10):
+        for i in range(TILE):
+            for j in range(TILE):
                 if 0 <= x + j < WIDTH and 0 <= y + i < HEIGHT:
-                    self.px[(y + i) * WIDTH + x + j] = tile[i * 10 + j]
+                    self.px[(y + i) * WIDTH + x + j] = tile[i * TILE + j]
 
     def number(self, value, x, y):
         """Right-aligned digits, units at x; zero draws nothing."""
         while value > 0 and x >= 0:
             self.tile(images().digits[value % 10], x, y)
             value //= 10
-            x -= 10
+            x -= TILE
 
     def mono(self):
         return bytes(self.px)
@@ -127,13 +135,13 @@ def attract_cycle(high=0, score=0):
     im = images()
     base = scores_canvas(high, score).px
     out = [("opening", opening(high, score))]
-    for k, x in enumerate(range(0, 600, 10), start=1):
+    for k, x in enumerate(range(0, WIDTH, 10), start=1):
         c = Canvas()
         c.px[:] = base
         c.stamp(im.player_closed if k % 2 else im.player_right, x, SPRITE_ROW)
         out.append(("run %d" % k, c.mono()))
     out += [("pause", bytes(base))] * 3
-    for m, p in enumerate(range(600, -81, -10), start=1):
+    for m, p in enumerate(range(WIDTH, -81, -10), start=1):
         c = Canvas()
         c.px[:] = base
         c.stamp(im.player_right if m % 2 else im.player_closed, p, SPRITE_ROW, mirror=True)
@@ -198,9 +206,9 @@ def captures_for(x, window, seconds):
 def wait_mono(x, window, want, timeout=20):
     """Waits for two equal captures in a row, taken back to back, that show
     the Mono want (an animation frame holds for about three captures);
-    returns the capture. On timeout the last capture is saved and the error
-    names it."""
-    deadline = time.monotonic() + timeout
+    returns the capture. On timeout the last capture is saved, with its
+    difference from want, and the error names it."""
+    deadline = time.monotonic() + rig.patience(timeout)
     before = None
     while True:
         shot = rig.capture(x, window)
@@ -208,8 +216,7 @@ def wait_mono(x, window, want, timeout=20):
             return shot
         before = shot
         if time.monotonic() > deadline:
-            saved = rig.save_failure("wait_mono", shot)
-            raise TimeoutError("the expected picture did not show (last capture: %s)" % saved)
+            rig.timed_out("the expected attract picture", timeout, x, shot, rig.mono_picture(want))
 
 
 # ---------------------------------------------------------------- status row
@@ -219,29 +226,29 @@ def status_tiles(score, lives, level):
     that draw_status fills: seven score squares, the spare-life icons and
     the level's squares. Squares with no digit are black."""
     im = images()
-    black = bytes(100)
+    black = bytes(TILE * TILE)
     tiles = {}
-    value, x = score, 60
-    for sx in range(0, 70, 10):
+    value, x = score, SCORE_UNITS_X
+    for sx in range(0, SCORE_UNITS_X + TILE, TILE):
         tiles[sx] = black
     while value > 0 and x >= 0:
         tiles[x] = im.digits[value % 10]
         value //= 10
-        x -= 10
+        x -= TILE
     for i in range(1, lives):
-        tiles[70 + 10 * i] = im.life_icon
-    value, x = level, 580
+        tiles[SCORE_UNITS_X + TILE * (i + 1)] = im.life_icon
+    value, x = level, LEVEL_UNITS_X
     while value > 0 and x >= 0:
         tiles[x] = im.digits[value % 10]
         value //= 10
-        x -= 10
+        x -= TILE
     return tiles
 
 
 def tile_mono(shot, left, top=0):
     """The 10 x 10 square at (left, top) of a capture, 0 black and 1 white
     (any other colour counts as neither)."""
-    red = shot.crop(left, top, 10, 10).rgb[0::3]
+    red = shot.crop(left, top, TILE, TILE).rgb[0::3]
     return red.replace(b"\xff", b"\x01")
 
 
@@ -256,28 +263,28 @@ def level_number(shot):
     """The level number the status row shows (units at x 580), or None when
     its squares hold anything but digits and then black."""
     im = images()
-    value, scale, x = 0, 1, 580
+    value, scale, x = 0, 1, LEVEL_UNITS_X
     while x >= 0:
         tile = tile_mono(shot, x)
-        if tile == bytes(100):
+        if tile == bytes(TILE * TILE):
             break
         if tile not in im.digits:
             return None
         value += im.digits.index(tile) * scale
         scale *= 10
-        x -= 10
+        x -= TILE
     return value if scale > 1 else None
 
 
 def level_number_is(shot, level):
     """True when the level number's squares, units at x 580, show level."""
     im = images()
-    value, x = level, 580
+    value, x = level, LEVEL_UNITS_X
     while value > 0:
         if tile_mono(shot, x) != im.digits[value % 10]:
             return False
         value //= 10
-        x -= 10
+        x -= TILE
     return True
 
 
@@ -301,19 +308,23 @@ def frozen_capture(x, window, pid, tries=50):
     """A capture of a whole frame of a moving picture: the program is
     stopped while its main thread sleeps between frames, the window
     captured twice (the two must agree), and the program continued."""
+    shot = None
     for _ in range(tries):
         os.kill(pid, signal.SIGSTOP)
         try:
             if main_thread_sleeping(pid):
                 time.sleep(0.05)
                 first = rig.capture(x, window)
-                second = rig.capture(x, window)
+                shot = second = rig.capture(x, window)
                 if first == second:
                     return first
         finally:
             os.kill(pid, signal.SIGCONT)
         time.sleep(0.013)
-    raise TimeoutError("no whole frame could be caught")
+    if shot is None:
+        shot = rig.capture(x, window)
+    raise TimeoutError("no whole frame could be caught in %d tries (last capture: %s)"
+                       % (tries, rig.save_failure("frozen_capture", shot)))
 
 
 def vm_rss_kib(pid):

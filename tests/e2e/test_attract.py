@@ -22,13 +22,8 @@ from attract_rig import mono_of, opening
 DIGIT_ROW = (0, 20, 600, 10)  # where the attract scores stand
 
 
-def same_maps(name):
-    text = rig.fixture(name)
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
-
-
-def golden(name):
-    return rig.read_png(os.path.join(rig.GOLDEN_DIR, name + ".png"))
+same_maps = rig.level_maps  # the fixture as every level's map
+golden = rig.golden
 
 
 class Attract(rig.XCase):
@@ -57,6 +52,7 @@ class Opening(Attract):
 
 
 class Animation(Attract):
+    e2e_seconds = 20
     def test_every_captured_picture_is_one_of_the_animation(self):
         cycle = attract_rig.attract_cycle()
         where = {}
@@ -104,6 +100,7 @@ class Animation(Attract):
 
 
 class Keys(Attract):
+    e2e_seconds = 20
     # key held for 200 ms on the attract screen; none of them acts in the game
     KEYS = ["Escape", "Left", "s", "F5", "F12", "F6"]
 
@@ -113,7 +110,8 @@ class Keys(Attract):
             with self.subTest(key=key):
                 prog, _, game = self.start("dotwick", same_maps("level.txt"))
                 self.press_in_animation(game, key)
-                shot = rig.wait_stable(self.x, game, lambda s: s == level_start, timeout=10)
+                shot = rig.wait_stable(self.x, game, lambda s: s == level_start, timeout=10,
+                                       what="the level start", expected=level_start)
                 self.assertEqual(shot, level_start)
                 # play follows: the actors appear and the program runs on
                 rig.wait_for(lambda: (lambda s: rig.shows_maze(s) and s != level_start)(
@@ -152,6 +150,7 @@ class Scores(Attract):
 
 
 class LastLife(Attract):
+    e2e_seconds = 30
     def test_attract_screen_returns_after_the_last_life(self):
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):

@@ -37,7 +37,7 @@ class Exhaustion(rig.XCase):
                         prog = self.launch(path, maps, env={"DOTWICK_FAIL_ALLOC": str(request)})
                         self.assertEqual(prog.wait(20), 41)
                         out = prog.stdout()
-                        self.assertTrue(out.startswith("Dotwick... Gulpo for Zorbs!\n"), out)
+                        self.assertTrue(out.startswith(rig.BANNER + "\n"), out)
                         self.assertTrue(out.endswith("\n" + MESSAGE), out)
                         self.assertNotIn("Closing GFX", out)
                         self.assertEqual(prog.stderr(), "")

@@ -2,34 +2,33 @@
 installed commands started from elsewhere under Xvfb; the icons, the
 AppStream data, uninstalling, and a games layout built on its own.
 
-The build directory comes from DOTWICK_BUILD (set when the test is
-registered), else the folder holding the windowed program.
+The build tree, and the cmake that made it, come from the rig's settings.
 """
 
 import configparser
 import filecmp
 import glob
 import os
-import re
 import shutil
-import struct
 import subprocess
 import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ElementTree
-import zlib
 
 import rig
 
-BANNER = "Dotwick... Gulpo for Zorbs!"
-MAPS = ("map00.txt", "map01.txt", "map02.txt")
+BANNER = rig.BANNER
+MAPS = rig.MAP_NAMES
 WINDOWED = [(600, 400)]
 
 
 def build_dir():
-    return os.environ.get("DOTWICK_BUILD") or os.path.dirname(rig.config["dotwick"])
+    return rig.config["build"] or os.path.dirname(rig.config["dotwick"])
 
+
+# Every group installs this build, which rewrites its install_manifest.txt.
+e2e_lock = "dotwick_install_manifest"
 
 ICON_SIZES = (32, 48, 64, 128)
 # Debian's layout for games, through the standard folder variables.
@@ -39,7 +38,7 @@ GAMES_LAYOUT = ("-DCMAKE_INSTALL_BINDIR=games", "-DCMAKE_INSTALL_LIBEXECDIR=lib/
 
 def cmake(*args, timeout=120, env=None):
     """Runs cmake; fails with its output when it fails."""
-    done = subprocess.run([os.environ.get("DOTWICK_CMAKE", "cmake")] + list(args), env=env,
+    done = subprocess.run([rig.config["cmake"]] + list(args), env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
     if done.returncode != 0:
         raise AssertionError("cmake %s failed:\n%s" % (" ".join(args),
@@ -64,53 +63,11 @@ def files_under(root):
     return found
 
 
-def read_xpm(path):
-    """The XPM's pixels as rows of RGBA tuples (None is transparent)."""
-    with open(path) as f:
-        lines = re.findall(r'"([^"]*)"', f.read())
-    width, height, colours, chars = (int(v) for v in lines[0].split())
-    assert chars == 1
-    table = {}
-    for line in lines[1:1 + colours]:
-        value = line[4:]
-        table[line[0]] = ((0, 0, 0, 0) if value == "None" else
-                          tuple(int(value[i:i + 2], 16) for i in (1, 3, 5)) + (255,))
-    rows = lines[1 + colours:1 + colours + height]
-    assert all(len(row) == width for row in rows)
-    return [[table[c] for c in row] for row in rows]
-
-
 def read_rgba_png(path):
     """An 8-bit RGBA PNG as rows of RGBA tuples; every chunk's CRC is checked."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        (crc,) = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
-        assert crc == zlib.crc32(kind + body), "%s: bad CRC on %s" % (path, kind)
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    width, height, depth, colour_type, _comp, _filter, interlace = header
-    assert (depth, colour_type, interlace) == (8, 6, 0), "%s: not 8-bit RGBA" % path
-    raw = zlib.decompress(idat)  # checks the Adler-32 too
-    stride = width * 4
-    assert len(raw) == height * (1 + stride)
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (1 + stride)], bytearray(raw[y * (1 + stride) + 1:(y + 1) * (1 + stride)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            c = prev[i - 4] if i >= 4 else 0
-            line[i] = (line[i] + (0, a, prev[i], (a + prev[i]) // 2, rig._paeth(a, prev[i], c))[kind]) & 0xFF
-        rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
-        prev = line
-    return rows
+    image = rig.read_png_image(path)
+    assert image.colour_type == 6, "%s: not 8-bit RGBA" % path
+    return image.rows()
 
 
 def scaled(picture, size):
@@ -182,7 +139,7 @@ class Layout(unittest.TestCase):
                 self.assertTrue(os.path.isfile(under("share", "man", "man6", name + ".6")))
 
     def test_theme_icons_are_the_picture_scaled_without_smoothing(self):
-        picture = read_xpm(os.path.join(rig.config["source"], "gfx", "dotwick.xpm"))
+        picture = rig.read_xpm(os.path.join(rig.config["source"], "gfx", "dotwick.xpm")).rgba_rows()
         self.assertEqual((len(picture), len(picture[0])), (32, 32))
         for size in ICON_SIZES:
             with self.subTest(size=size):
@@ -328,6 +285,8 @@ class Launchers(LauncherCase):
 class GamesLayout(LauncherCase):
     """A tree configured as Debian lays out games: commands in games/, the
     real programs in lib/games/dotwick, the maps in share/games/dotwick."""
+    e2e_seconds = 20
+    e2e_slots = 2  # it builds a tree of its own
     build = None
 
     @classmethod
@@ -337,7 +296,7 @@ class GamesLayout(LauncherCase):
         cmake("-S", rig.config["source"], "-B", cls.build, "-DCMAKE_BUILD_TYPE=Release",
               *GAMES_LAYOUT)
         # A few jobs only: the other cases may be running beside this one.
-        cmake("--build", cls.build, "-j%d" % min(4, os.cpu_count() or 2), timeout=900)
+        cmake("--build", cls.build, "-j%d" % min(4, len(os.sched_getaffinity(0))), timeout=900)
         cls.prefix = os.path.join(Installed.root, "games prefix")
         install(cls.prefix, build=cls.build)
 

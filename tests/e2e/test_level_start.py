@@ -10,9 +10,7 @@ WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 
 
-def level_maps():
-    text = rig.fixture("level.txt")
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+level_maps = rig.level_maps  # level.txt as every level's map
 
 
 class LevelStart(rig.XCase):

@@ -14,12 +14,11 @@ Each map but last.txt keeps one dot the player cannot reach, so the level
 never ends by eating.
 """
 
-import os
 import time
 import unittest
 
 import rig
-from rig import capture, cell_area, dot_area, is_black, STATUS_ROW
+from rig import capture, cell_area, dot_area, golden, is_black, STATUS_ROW
 
 LEVEL_AREA = (0, 10, 600, 390)  # all of the window below the status row
 
@@ -28,10 +27,6 @@ def maps(first):
     """first as map00.txt; the level-start fixture as the later levels."""
     return {"map00.txt": rig.fixture(first), "map01.txt": rig.fixture("level.txt"),
             "map02.txt": rig.fixture("level.txt")}
-
-
-def golden(name):
-    return rig.read_png(os.path.join(rig.GOLDEN_DIR, name + ".png"))
 
 
 def has_dot(shot, col, row):
@@ -97,6 +92,7 @@ KEYS = [("Left", "left"), ("a", "left"), ("Up", "up"), ("w", "up"),
 
 
 class HeldKeyRoutes(Play):
+    e2e_seconds = 50
     def test_held_key_takes_the_player_along_its_route(self):
         for key, route in KEYS:
             with self.subTest(key=key):
@@ -125,7 +121,8 @@ class HeldKeyRoutes(Play):
 class Levels(Play):
     def test_last_dot_starts_level_two_from_map01_with_the_bonus(self):
         prog, game, start = self.begin("last.txt")
-        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20)
+        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20,
+                               what="the level start of map01.txt", expected=golden("level_start"))
         # 3 dots and the bonus: 1030; two spare lives; level 2
         rig.check_golden(self, shot, "level2_start_1030")
 
@@ -133,7 +130,8 @@ class Levels(Play):
         prog, game, start = self.begin("still.txt")
         self.wait_play(game, start)
         rig.press(self.x, "F5", hold=0.2)
-        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20)
+        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20,
+                               what="the level start of map01.txt", expected=golden("level_start"))
         # no score, two spare lives, level 2
         rig.check_golden(self, shot, "level2_start_0")
         self.assertTrue(is_black(shot, (0, 0, 70, 10)))

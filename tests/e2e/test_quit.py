@@ -30,7 +30,7 @@ from Xlib import X, display, protocol
 
 import rig
 
-TITLE = "Dotwick... Gulpo for Zorbs!"
+TITLE = rig.BANNER
 CLOSE_KEYS = "ctrl+alt+q"
 REPEATS = 3            # runs of each signal at each place, for each program
 END_TIMEOUT = 10       # far above the second or two that a quit takes
@@ -39,8 +39,7 @@ END_TIMEOUT = 10       # far above the second or two that a quit takes
 def level_maps():
     """The player sealed in on its start cell, the ghosts behind their gates:
     play goes on unchanged for as long as the test needs."""
-    text = rig.fixture("still.txt")
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+    return rig.level_maps("still.txt")
 
 
 def on_attract(shot):
@@ -174,6 +173,7 @@ class SignalsInPause(Signals):
 
 
 class SignalsInPlay(Signals):
+    e2e_seconds = 35
     place = "play"
 
     def test_signals_in_play(self):

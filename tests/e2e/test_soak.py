@@ -8,8 +8,8 @@ Each game holds F5 from the attract screen on until the status row shows
 level 13 (frame sleep 0 ms), then plays random direction keys, now and then
 F5 for a level start at full pace, until its share of the soak is spent,
 and ends with F12. F5 and F12 are held until their effect shows, so that no
-press falls into a pause unseen. The soak lasts DOTWICK_SOAK_SECONDS
-(default 120).
+press falls into a pause unseen. The soak lasts 120 s, or what the
+option --soak-seconds says.
 
 A preloaded library (sleep_count.cpp) counts the program's sleeps by their
 length, so the soak knows what it played: frames at 0 ms, frames at slower
@@ -24,7 +24,7 @@ outstanding blocks, no sanitizer report).
 
 The key sequence comes from a seeded generator; the seed is printed and
 written with every key to soak.log in the output directory, with the
-figures. Set DOTWICK_SOAK_SEED to replay a run.
+figures. The option --soak-seed replays a run.
 """
 
 import mmap
@@ -39,7 +39,6 @@ import unittest
 import attract_rig
 import rig
 
-SOAK_SECONDS = float(os.environ.get("DOTWICK_SOAK_SECONDS", "120"))
 GAME_SECONDS = 100    # about this long a game, and at least two games
 FAST_LEVEL = 13       # the first level whose frame sleep is 0 ms
 LEVEL_START_MS = 1500
@@ -81,16 +80,19 @@ def summary(counts, before):
 
 
 class Soak(rig.XCase):
+    e2e_seconds = 125  # the longest entry: started first
     def setUp(self):
         super().setUp()
-        seed = os.environ.get("DOTWICK_SOAK_SEED")
-        self.seed = int(seed) if seed else int(time.time() * 1000) % 1000000007
+        seed = rig.config["soak_seed"]
+        self.seed = seed if seed is not None else int(time.time() * 1000) % 1000000007
+        self.seconds = float(rig.config["soak_seconds"])
         self.random = random.Random(self.seed)
         os.makedirs(rig.config["out"], exist_ok=True)
         self.log = open(os.path.join(rig.config["out"], "soak.log"), "w")
         self.addCleanup(self.log.close)
         self.note("seed %d" % self.seed)
-        print("\nsoak seed %d (DOTWICK_SOAK_SEED replays it), %.0f s" % (self.seed, SOAK_SECONDS))
+        print("\nsoak seed %d (--soak-seed %d replays it), %.0f s" % (self.seed, self.seed,
+                                                                    self.seconds))
         self.last_shot = None
         self.last_change = time.monotonic()
         self.levels_shown = 0    # the sum of each game's last level: its level starts
@@ -203,7 +205,7 @@ class Soak(rig.XCase):
         counts_before = sleeps.counts()
         started = time.monotonic()
         cpu_start = attract_rig.cpu_ticks(self.prog.pid)
-        games = max(2, round(SOAK_SECONDS / GAME_SECONDS))
+        games = max(2, round(self.seconds / GAME_SECONDS))
         rss_start = rss_end = None
         for number in range(games):
             self.note("game %d" % (number + 1))
@@ -212,7 +214,7 @@ class Soak(rig.XCase):
             if rss_start is None:
                 rss_start = attract_rig.vm_rss_kib(self.prog.pid)
                 self.note("VmRSS %d KiB at the start of fast play" % rss_start)
-            self.play_randomly(level, started + SOAK_SECONDS * (number + 1) / games)
+            self.play_randomly(level, started + self.seconds * (number + 1) / games)
             level = self.level(rig.settle(self.x, self.game, lambda s: self.level(s) is not None,
                                           rig.STATUS_ROW))
             self.levels_shown += level

@@ -15,12 +15,10 @@ BLUE = (0, 0, 255)
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 
-BANNER = "Dotwick... Gulpo for Zorbs!"
+BANNER = rig.BANNER
 
 
-def level_maps():
-    text = rig.fixture("level.txt")
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+level_maps = rig.level_maps  # level.txt as every level's map
 
 
 def white_box(picture, left, top, width, height):
@@ -122,11 +120,7 @@ class WindowedDisplay(rig.XCase):
                              "the game window covers the whole display")
 
 
-def xpm_rows(path):
-    """The pixel rows of an XPM file: the quoted strings after its colours."""
-    strings = re.findall(r'"([^"]*)"', open(path).read())
-    width, height, colours = (int(v) for v in strings[0].split()[:3])
-    return strings[1 + colours:1 + colours + height]
+xpm_rows = rig.xpm_rows  # the icon's pixel rows, one character a pixel
 
 
 def pixmap_rows(display, pixmap):

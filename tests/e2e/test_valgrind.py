@@ -50,6 +50,8 @@ def faults(xml_path, source, program):
 
 
 class WholeRunUnderValgrind(rig.XCase):
+    e2e_seconds = 15
+    e2e_slots = 2  # memcheck keeps a core busy
     def test_no_fault_and_nothing_outstanding(self):
         xml_path = os.path.join(rig.config["out"], "valgrind.xml")
         os.makedirs(rig.config["out"], exist_ok=True)

@@ -9,8 +9,10 @@ themselves, a map with CR LF line ends, the windowed program's message box
 for --help and a bad command line, and the players' zip unpacked and run
 from its folder, by the program and by its command files.
 
-Wine runs in a prefix of the build folder's own (DOTWICK_WINEPREFIX), made
-on first use with Direct3D drawing through GDI, and kept for later runs.
+Wine runs in a prefix of the group's own (the option --wine-prefix; each
+group has its own wineserver, so groups run side by side), copied from the
+build's template prefix or made on first use with Direct3D drawing through
+GDI (rig.wine), and kept for later runs.
 """
 
 import hashlib
@@ -33,17 +35,17 @@ import test_quit
 import test_start
 import test_zoom
 
-WINE64 = "/usr/lib/wine/wine64"
-WINESERVER = "/usr/lib/wine/wineserver"
+WINE64 = rig.wine.WINE64
+WINESERVER = rig.wine.WINESERVER
 
 
 def build_dir():
     """The Windows build folder: the one holding dotwick.exe."""
-    return os.environ.get("DOTWICK_WIN_BUILD") or os.path.dirname(rig.config["dotwick"])
+    return rig.config["build"] or os.path.dirname(rig.config["dotwick"])
 
 
 def prefix_dir():
-    return os.environ.get("DOTWICK_WINEPREFIX") or os.path.join(build_dir(), "wine-prefix")
+    return rig.config["wine_prefix"] or os.path.join(build_dir(), "wine-prefix")
 
 
 def need_tool(path_or_name):
@@ -53,14 +55,7 @@ def need_tool(path_or_name):
     return found
 
 
-def wine_ready(prefix):
-    """True when the prefix exists and draws Direct3D through GDI."""
-    try:
-        with open(os.path.join(prefix, "user.reg"), encoding="utf-8", errors="replace") as f:
-            reg = f.read()
-    except OSError:
-        return False
-    return re.search(r'\[Software\\\\Wine\\\\Direct3D\][^\[]*"renderer"="gdi"', reg) is not None
+wine_ready = rig.wine.ready  # the prefix exists and draws Direct3D through GDI
 
 
 def wine(*args, timeout=120):
@@ -72,17 +67,10 @@ def setUpModule():
     for tool in (WINE64, WINESERVER, "Xvfb", "xdotool", "wrestool"):
         need_tool(tool)
     prefix = prefix_dir()
+    rig.wine.provide(prefix, rig.config["wine_template"])
     os.environ["WINEPREFIX"] = prefix
     os.environ["WINEDEBUG"] = "-all"
     os.environ.pop("DISPLAY", None)
-    if not wine_ready(prefix):
-        shutil.rmtree(prefix, ignore_errors=True)
-        wine("wineboot", "-i")
-        wine("reg", "add", r"HKCU\Software\Wine\Direct3D", "/v", "renderer",
-             "/t", "REG_SZ", "/d", "gdi", "/f")
-        subprocess.run([WINESERVER, "-w"], check=True, timeout=60)  # registry written out
-        if not wine_ready(prefix):
-            raise RuntimeError("the Wine prefix %s was not set up" % prefix)
     # One server for every case, so that each program starts quickly; it
     # ends by itself 30 s after the last program, should the run be killed.
     subprocess.run([WINESERVER, "-p30"], check=True, timeout=60)
@@ -127,7 +115,7 @@ class OtherScreenSize:
 # The Linux cases, run on the Windows programs.
 
 class Banner(Wine, test_start.Banner):
-    pass
+    e2e_seconds = 25
 
 
 class ConsoleDisplay(Wine, test_start.ConsoleDisplay):
@@ -135,7 +123,7 @@ class ConsoleDisplay(Wine, test_start.ConsoleDisplay):
 
 
 class LevelStart(Wine, test_level_start.LevelStart):
-    pass
+    e2e_seconds = 25
 
 
 class AttractOpening(Wine, test_attract.Opening):
@@ -153,6 +141,7 @@ class HeldKeyRoutes(Wine, test_play.Play):
     are left to the Linux case: the action table is the same code in both
     builds, and XTEST keys pressed together do not always all reach Wine's
     keyboard state (two of three such rows failed in one run)."""
+    e2e_seconds = 60
 
     def test_held_key_takes_the_player_along_its_route(self):
         for key, route in (row for row in test_play.KEYS if isinstance(row[0], str)):
@@ -177,7 +166,7 @@ class Levels(Wine, test_play.Levels):
 
 
 class Endings(Wine, test_play.Endings):
-    pass
+    e2e_seconds = 35
 
 
 class Zoom2(OtherScreenSize, Wine, test_zoom.ZoomCase):

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Runs the web cases: the built page in headless Chromium.
 
-    python3 tests/web/run_web.py --web build-web [--image-dump PATH] [CASE ...]
+    python3 tests/web/run_web.py --web build-web --image-dump PATH [CASE ...]
+    python3 tests/web/run_web.py --list      # the groups, one a line, for CTest
 
 CASE is test_web or one of its groups (test_web.Play, ...); with none
 given, every group runs. The attract case composes its pictures from the
-images that the Linux build's image_dump prints (--image-dump, or the
-environment's DOTWICK_IMAGE_DUMP). The closing line reads
+images that the Linux build's image_dump prints (--image-dump, in the Linux
+build's tests/e2e/). The closing line reads
 "N passed, N failed" and the status is non-zero on any failure.
 """
 
@@ -28,11 +29,22 @@ import web_rig  # noqa: E402
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--web", required=True, help="the web build folder (build-web)")
+    parser.add_argument("--list", action="store_true", help="name the groups of cases and stop")
+    parser.add_argument("--web", help="the web build folder (build-web)")
     parser.add_argument("--image-dump", help="the Linux build's tests/e2e/image_dump")
     parser.add_argument("--out", help="where failed captures and diffs are written")
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
+    if args.list:
+        import test_web
+        for name in sorted(n for n, v in vars(test_web).items()
+                           if isinstance(v, type) and issubclass(v, unittest.TestCase)
+                           and v.__module__ == "test_web"
+                           and unittest.defaultTestLoader.getTestCaseNames(v)):
+            print("test_web." + name)
+        return 0
+    if not args.web:
+        parser.error("--web names the web build folder")
 
     web_rig.config["web"] = os.path.abspath(args.web)
     rig.config["source"] = SOURCE
@@ -41,7 +53,7 @@ def main():
         rig.config["image_dump"] = os.path.abspath(args.image_dump)
     if not os.path.isfile(rig.config["image_dump"]):
         parser.error("no image_dump at %r: build the Linux tree's test targets and name its "
-                     "tests/e2e/image_dump with --image-dump or DOTWICK_IMAGE_DUMP"
+                     "tests/e2e/image_dump with --image-dump"
                      % rig.config["image_dump"])
 
     suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or ["test_web"])

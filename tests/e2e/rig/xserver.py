@@ -1,0 +1,196 @@
+"""Xvfb servers, and captures of their screens in process over one X
+connection a server (python3-xlib's GetImage)."""
+
+import os
+import subprocess
+import time
+
+try:
+    from Xlib import X
+    import Xlib.display
+except ImportError as missing:
+    raise ImportError("the end-to-end rig needs python3-xlib for /usr/bin/python3 "
+                      "(bash tools/deps.sh test installs it)") from missing
+
+from .picture import Picture
+from .process import _die_with_parent, _end_process, _live
+
+
+class XServer:
+    """One Xvfb server; display is the ":N" name. The rig's own connection
+    to it, for captures, is opened on first use and kept until stop()."""
+
+    def __init__(self, proc, display, width, height):
+        self.proc = proc
+        self.display = display
+        self.width = width
+        self.height = height
+        self._connection = None
+        self._screen = None
+        self.last_capture = None  # (time.monotonic(), Picture) of the latest capture
+
+    def connection(self):
+        """The rig's X connection to this server."""
+        if self._connection is None:
+            self._connection = Xlib.display.Display(self.display)
+        return self._connection
+
+    def screen(self):
+        """Screen 0's root window and pixel layout."""
+        if self._screen is None:
+            self._screen = _Screen(self.connection())
+        return self._screen
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def run(self, *args, timeout=20):
+        """Runs an X client to its end; returns its stdout as bytes."""
+        done = subprocess.run(list(args), env=self.env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout)
+        if done.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                       done.stderr.decode(errors="replace")))
+        return done.stdout
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def stop(self):
+        if self._connection is not None:
+            try:
+                self._connection.close()
+            except Exception:  # the server may be gone already
+                pass
+            self._connection = None
+            self._screen = None
+        _end_process(self.proc)
+        if _servers and _servers[-1] is self:
+            _servers.pop()
+
+
+# The servers started and not yet stopped, the latest last: a wait that
+# times out saves what the latest one shows.
+_servers = []
+
+
+def latest_server():
+    while _servers and not _servers[-1].running():
+        _servers.pop()
+    return _servers[-1] if _servers else None
+
+
+def start_x(width=800, height=600, timeout=10):
+    """Starts Xvfb at 24 bits on a free display it picks itself."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        preexec_fn=_die_with_parent)
+    os.close(write_end)
+    _live.append(proc)
+    number = b""
+    # Xvfb writes its display number once it listens; the deadline only
+    # bounds a server that never gets there.
+    from .waits import patience
+    deadline = time.monotonic() + patience(timeout)
+    with os.fdopen(read_end, "rb", buffering=0) as pipe:
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                _end_process(proc)
+                raise RuntimeError("Xvfb did not start (waited for its display number)")
+            chunk = pipe.read(16)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        _end_process(proc)
+        raise RuntimeError("Xvfb gave no display number")
+    server = XServer(proc, ":" + number.decode().strip(), width, height)
+    _servers.append(server)
+    return server
+
+
+def _mask_shift_bits(mask):
+    shift = 0
+    while mask and not mask & 1:
+        mask >>= 1
+        shift += 1
+    bits = 0
+    while mask & 1:
+        mask >>= 1
+        bits += 1
+    return shift, bits
+
+
+def decode_pixels(pixels, width, height, bpp, bytes_per_line, msb_first, masks):
+    """Z-format pixel data (TrueColor, 16, 24 or 32 bits a pixel; masks is
+    (red, green, blue)) as a Picture."""
+    if bpp not in (16, 24, 32):
+        raise ValueError("%d bits per pixel" % bpp)
+    if len(pixels) < bytes_per_line * height:
+        raise ValueError("pixel data cut short")
+    step = bpp // 8
+
+    # The usual case, 8 bits a channel on byte boundaries: slice whole planes.
+    if bpp in (24, 32) and all(_mask_shift_bits(m)[1] == 8 and _mask_shift_bits(m)[0] % 8 == 0
+                               for m in masks):
+        if bytes_per_line != width * step:
+            pixels = b"".join(pixels[row * bytes_per_line:row * bytes_per_line + width * step]
+                              for row in range(height))
+        pixels = pixels[:width * height * step]
+        out = bytearray(width * height * 3)
+        for channel, mask in enumerate(masks):
+            byte = _mask_shift_bits(mask)[0] // 8  # byte within the pixel value
+            index = step - 1 - byte if msb_first else byte
+            out[channel::3] = pixels[index::step]
+        return Picture(width, height, out)
+
+    order = "big" if msb_first else "little"
+    channels = [_mask_shift_bits(m) + (m,) for m in masks]
+    out = bytearray()
+    for row in range(height):
+        start = row * bytes_per_line
+        for col in range(width):
+            value = int.from_bytes(pixels[start + col * step:start + col * step + step], order)
+            for shift, bits, mask in channels:
+                level = (value & mask) >> shift
+                out.append(level * 255 // ((1 << bits) - 1) if bits else 0)
+    return Picture(width, height, out)
+
+
+class _Screen:
+    """The pixel layout of a server's screen 0, read once from its set-up."""
+
+    def __init__(self, connection):
+        info = connection.display.info
+        screen = connection.screen()
+        self.root = screen.root
+        self.depth = screen.root_depth
+        visual = next(v for d in screen.allowed_depths if d.depth == self.depth
+                      for v in d.visuals if v.visual_id == screen.root_visual)
+        if visual.visual_class not in (X.TrueColor, X.DirectColor):
+            raise RuntimeError("the screen's visual is not TrueColor")
+        self.masks = (visual.red_mask, visual.green_mask, visual.blue_mask)
+        form = next(f for f in info.pixmap_formats if f.depth == self.depth)
+        self.bpp = form.bits_per_pixel
+        self.pad = form.scanline_pad
+        self.msb_first = info.image_byte_order == X.MSBFirst
+
+
+def capture(x, window=None):
+    """The screen as shown, pixel for pixel: the whole root window, or the
+    part that a window covers."""
+    left, top, width, height = ((0, 0, x.width, x.height) if window is None else
+                                (window.x, window.y, window.width, window.height))
+    screen = x.screen()
+    reply = screen.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+    bytes_per_line = (width * screen.bpp + screen.pad - 1) // screen.pad * screen.pad // 8
+    shot = decode_pixels(reply.data, width, height, screen.bpp, bytes_per_line,
+                         screen.msb_first, screen.masks)
+    x.last_capture = (time.monotonic(), shot)
+    return shot

@@ -24,6 +24,8 @@ struct Event {
     int value;  // the sleep in ms, the action code returned, or show_paused's paused
 };
 
+inline bool operator==(const Event &a, const Event &b) { return a.kind == b.kind && a.value == b.value; }
+
 // Forgets everything: pixels black, script and logs empty.
 void reset();
 

@@ -96,16 +96,6 @@ std::vector<Event> log_for(int polls, int code)
     return log;
 }
 
-bool same_log(const std::vector<Event> &a, const std::vector<Event> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].value != b[i].value)
-            return false;
-    return true;
-}
-
 class Attract : public CanvasFixture {
 protected:
     // Lets `zeros` polls see nothing, then holds code down; returns run_attract's result.
@@ -137,7 +127,7 @@ TEST_F(Attract, OpeningPictureIsThePlayerInTheMiddleUnderTheLabels)
 TEST_F(Attract, KeyAlreadyDownEndsItAtTheFirstPollWithNoFrame)
 {
     EXPECT_EQ(run_until(0, ACTION_QUIT), ACTION_QUIT);
-    EXPECT_TRUE(same_log(fake::events(), log_for(1, ACTION_QUIT)));
+    EXPECT_TRUE(fake::events() == log_for(1, ACTION_QUIT));
 }
 
 TEST_F(Attract, OneCycleIs142FramesAndOneExtraPoll)
@@ -150,7 +140,7 @@ TEST_F(Attract, OneCycleIs142FramesAndOneExtraPoll)
         log.push_back({Event::POLL, 0});
     }
     log.push_back({Event::POLL, ACTION_NEXT_LEVEL});
-    EXPECT_TRUE(same_log(fake::events(), log));
+    EXPECT_TRUE(fake::events() == log);
 }
 
 // Every mapped code ends it at once, wherever in the cycle it comes.
@@ -166,7 +156,7 @@ TEST_P(AttractStop, ReturnsTheCodeAtTheFirstPollThatSeesIt)
 {
     const Stop s = GetParam();
     EXPECT_EQ(run_until(s.zeros, s.code), s.code);
-    EXPECT_TRUE(same_log(fake::events(), log_for(s.zeros + 1, s.code)));
+    EXPECT_TRUE(fake::events() == log_for(s.zeros + 1, s.code));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -265,16 +265,6 @@ std::vector<Event> without_pause(const std::vector<Event> &events)
     return out;
 }
 
-bool same_events(const std::vector<Event> &a, const std::vector<Event> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].value != b[i].value)
-            return false;
-    return true;
-}
-
 class Pause : public Loops {
 protected:
     // Plays one level of PELLET_MAP on a fresh game with these scripts.
@@ -312,7 +302,7 @@ TEST_F(Pause, APauseHoldsEverythingAndPlayGoesOnFromTheSameFrame)
     EXPECT_EQ(paused.score, plain.score);
     EXPECT_EQ(paused.fright_timer, plain.fright_timer);
     EXPECT_EQ(paused.player_x, plain.player_x);
-    EXPECT_TRUE(same_events(without_pause(paused.events), plain.events));
+    EXPECT_TRUE(without_pause(paused.events) == plain.events);
     // The sign comes after the fourth frame's sleep; the pause polls and
     // sleeps in short steps until the second request.
     const std::vector<Event> &e = paused.events;

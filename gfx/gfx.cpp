@@ -29,14 +29,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "gfx/sleep_slice.h"
 #include "gfx/pad.h"
+#include "gfx/sleep_slice.h"
 
 #ifdef ALLEGRO_WITH_XWINDOWS
 #include <X11/Xatom.h>
-#include <xalleg.h>
-#include <allegro/internal/aintern.h>  // _handle_key_release
+#include <allegro/internal/aintern.h>   // _handle_key_release
 #include <allegro/platform/aintunix.h>  // XLOCK, XUNLOCK: the library's X lock
+#include <xalleg.h>
 
 #include "gfx/dotwick.xpm"
 extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
@@ -112,7 +112,7 @@ void catch_quit_signals()
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
 #else
-    std::signal(SIGINT, on_quit_signal);  // reset to the default on delivery
+    std::signal(SIGINT, on_quit_signal);         // reset to the default on delivery
     std::signal(SIGTERM, on_quit_signal);
 #endif
 }
@@ -123,6 +123,7 @@ void catch_quit_signals()
 // where the system keeps one; the X server cleans up after the connection.
 void default_fatal_signals()
 {
+    // clang-format off
     static constexpr int SIGNALS[] = {
         SIGABRT, SIGFPE, SIGILL, SIGSEGV,
 #ifdef SIGQUIT
@@ -132,6 +133,7 @@ void default_fatal_signals()
         SIGBUS,
 #endif
     };
+    // clang-format on
     for (int sig : SIGNALS)
         std::signal(sig, SIG_DFL);
 }
@@ -289,7 +291,10 @@ void show_fatal_box(const char *message)
 void show_exhaustion_box(const char *message) { show_message_box(message, 1); }
 #endif
 
-int white() { return makecol(255, 255, 255); }
+int white()
+{
+    return makecol(255, 255, 255);
+}
 int black() { return makecol(0, 0, 0); }
 
 // ---------------------------------------------------------------- display
@@ -334,10 +339,10 @@ int read_work_area(int *width, int *height)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (work_area != None
-        && XGetWindowProperty(_xwin.display, XDefaultRootWindow(_xwin.display), work_area, 0, 4,
-                              False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success
-        && type == XA_CARDINAL && format == 32 && count == 4) {
+    const bool read = work_area != None &&
+                      XGetWindowProperty(_xwin.display, XDefaultRootWindow(_xwin.display), work_area, 0, 4,
+                                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success;
+    if (read && type == XA_CARDINAL && format == 32 && count == 4) {
         const long *area = reinterpret_cast<const long *>(data);  // x, y, width, height
         *width = static_cast<int>(area[2]);
         *height = static_cast<int>(area[3]);
@@ -381,7 +386,10 @@ void ask_full_screen()
     SetWindowLong(window, GWL_STYLE, WS_POPUP | (GetWindowLong(window, GWL_STYLE) & WS_VISIBLE));
 }
 #else
-int read_work_area(int *, int *) { return 0; }
+int read_work_area(int *, int *)
+{
+    return 0;
+}
 void ask_full_screen() {}
 #endif
 
@@ -422,7 +430,8 @@ void cover_desktop(int width, int height)
     SetWindowPos(win_get_window(), HWND_TOP, 0, 0, width, height, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 }
 #else
-void cover_desktop(int, int) {}
+void cover_desktop(int, int)
+{}
 #endif
 
 // Makes the 1x picture when the screen does not hold it itself; the screen
@@ -572,7 +581,7 @@ int axis_pos(int index)
 
 #ifdef __linux__
 // -1, 0 or 1: where an axis of the d-pad stands.
-int sign_of(int pos) { return pos <= -PAD_DEAD_ZONE ? -1 : pos >= PAD_DEAD_ZONE ? 1 : 0; }
+int sign_of(int pos) { return pos <= -PAD_DEAD_ZONE ? -1 : (pos >= PAD_DEAD_ZONE ? 1 : 0); }
 #endif
 
 // The d-pad as -1, 0 or 1 on each axis: axes of its own on Linux, the
@@ -587,8 +596,8 @@ void read_dpad(PadState *state)
         const JOYSTICK_STICK_INFO &stick = joy[0].stick[s];
         if ((stick.flags & JOYFLAG_ANALOGUE) || stick.num_axis != 2)
             continue;
-        state->dpad_x = stick.axis[0].d1 ? -1 : stick.axis[0].d2 ? 1 : 0;
-        state->dpad_y = stick.axis[1].d1 ? -1 : stick.axis[1].d2 ? 1 : 0;
+        state->dpad_x = stick.axis[0].d1 ? -1 : (stick.axis[0].d2 ? 1 : 0);
+        state->dpad_y = stick.axis[1].d1 ? -1 : (stick.axis[1].d2 ? 1 : 0);
     }
 #endif
 }
@@ -659,7 +668,7 @@ int look_at_pause_keys(const PadState *state)
 {
     const int down = p_down() || pad_start_held(state, &pad.layout);
     const int pressed = down && pause_keys.up_looks >= 2;
-    pause_keys.up_looks = down ? 0 : pause_keys.up_looks < 2 ? pause_keys.up_looks + 1 : 2;
+    pause_keys.up_looks = down ? 0 : (pause_keys.up_looks < 2 ? pause_keys.up_looks + 1 : 2);
     return pressed;
 }
 
@@ -669,12 +678,14 @@ int key_action()
     struct Row {
         int key1, key2, action;
     };
+    // clang-format off
     static constexpr Row ROWS[] = {
         {KEY_A, KEY_LEFT, ACTION_LEFT},     {KEY_W, KEY_UP, ACTION_UP},
         {KEY_S, KEY_DOWN, ACTION_DOWN},     {KEY_D, KEY_RIGHT, ACTION_RIGHT},
         {KEY_ESC, KEY_O, ACTION_QUIT},      {KEY_F5, KEY_F5, ACTION_NEXT_LEVEL},
         {KEY_F6, KEY_F6, ACTION_EXTRA_LIFE}, {KEY_F12, KEY_F12, ACTION_END_GAME},
     };
+    // clang-format on
     for (const Row &row : ROWS)
         if (key[row.key1] || key[row.key2])
             return row.action;

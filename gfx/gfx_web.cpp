@@ -292,12 +292,14 @@ int read_action()
         const char *key1, *key2;
         int action;
     };
+    // clang-format off
     static constexpr Row ROWS[] = {
         {"KeyA", "ArrowLeft", ACTION_LEFT},   {"KeyW", "ArrowUp", ACTION_UP},
         {"KeyS", "ArrowDown", ACTION_DOWN},   {"KeyD", "ArrowRight", ACTION_RIGHT},
         {"Escape", "KeyO", ACTION_QUIT},      {"F5", "F5", ACTION_NEXT_LEVEL},
         {"F6", "F6", ACTION_EXTRA_LIFE},      {"F12", "F12", ACTION_END_GAME},
     };
+    // clang-format on
     for (const Row &row : ROWS)
         if (page_key_held(row.key1) || page_key_held(row.key2))
             return row.action;

@@ -29,7 +29,7 @@ int direction(std::int32_t x, std::int32_t y)
 // -1, 0 or 1: the stick's leaning on one axis, past the dead zone.
 std::int32_t leaning(std::int32_t pos)
 {
-    return pos <= -PAD_DEAD_ZONE ? -1 : pos >= PAD_DEAD_ZONE ? 1 : 0;
+    return pos <= -PAD_DEAD_ZONE ? -1 : (pos >= PAD_DEAD_ZONE ? 1 : 0);
 }
 
 int stick_direction(const PadState *pad)

@@ -10,7 +10,7 @@
 
 // Indices of the pad's buttons and axes as its driver numbers them; -1 for none.
 struct PadMap {
-    std::int32_t start, back;      // buttons
+    std::int32_t start, back;       // buttons
     std::int32_t stick_x, stick_y;  // the left stick's axes
     std::int32_t dpad_x, dpad_y;    // the d-pad's axes
 };

@@ -47,8 +47,8 @@ struct Cells {
 // and how many more come after it.
 struct Content {
     char cells[CELLS];
-    std::int32_t count;  // map characters kept, at most CELLS
-    std::int64_t extra;  // map characters after the last cell
+    std::int32_t count;   // map characters kept, at most CELLS
+    std::int64_t extra;   // map characters after the last cell
     std::int32_t capped;  // 1 when the file goes on past READ_CAP bytes
 };
 

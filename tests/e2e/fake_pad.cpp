@@ -33,12 +33,14 @@ constexpr const char *DEVICE = "/dev/input/js0";
 constexpr const char *NAME = "Dotwick test pad";
 
 const unsigned char AXES[] = {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_HAT0X, ABS_HAT0Y};
+// clang-format off
 const unsigned short XINPUT_BUTTONS[] = {BTN_SOUTH, BTN_EAST, BTN_NORTH, BTN_WEST,
                                          BTN_TL,    BTN_TR,   BTN_SELECT, BTN_START,
                                          BTN_MODE,  BTN_THUMBL, BTN_THUMBR};
 const unsigned short PLAYSTATION_BUTTONS[] = {BTN_SOUTH, BTN_EAST, BTN_NORTH,  BTN_WEST,  BTN_TL,
                                               BTN_TR,    BTN_TL2,  BTN_TR2,    BTN_SELECT, BTN_START,
                                               BTN_MODE,  BTN_THUMBL, BTN_THUMBR};
+// clang-format on
 
 struct Layout {
     const unsigned short *buttons;
@@ -86,7 +88,8 @@ const char *fifo() { return std::getenv("DOTWICK_FAKE_PAD"); }
 
 bool unplugged() { return access(fifo(), F_OK) != 0; }
 
-template <typename Fn> Fn next_fn(const char *name)
+template <typename Fn>
+Fn next_fn(const char *name)
 {
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }

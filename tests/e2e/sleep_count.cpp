@@ -57,7 +57,8 @@ constexpr unsigned SLICE_MS = SLEEP_SLICE_MS;
 thread_local unsigned run_ms = 0;  // slices of the sleep under way
 
 // The library's own function of that name.
-template <typename Fn> Fn next_fn(const char *name)
+template <typename Fn>
+Fn next_fn(const char *name)
 {
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }

@@ -563,8 +563,8 @@ TEST_F(MapCheckProgram, CommandLineOptions)
         const std::string out = dir_ + "/out", err = dir_ + "/err";
         const std::string to = c.to.empty() ? out : c.to;
         std::remove(out.c_str());
-        const int raw = std::system(("cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" +
-                                     to + " 2>" + err).c_str());
+        const std::string command = "cd " + dir_ + " && " DOTWICK_MAPCHECK " " + c.args + " >" + to + " 2>" + err;
+        const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), c.status);
         EXPECT_EQ(slurp(out).compare(0, c.out_starts.size(), c.out_starts), 0) << slurp(out);

@@ -319,7 +319,7 @@ TEST_F(Maze, ReadOfAStreamThatNeverEndsStopsWhenTheCallerSays)
     EXPECT_EQ(questions_asked, 3);
     EXPECT_LT(endless.served, 100 + 4 * (1LL << 20));
     for (int i = 0; i < 600; ++i) {
-        const int expected = i < 100 ? code_of(all[i]) : i == 100 ? int{CELL_DOT} : int{UNTOUCHED};
+        const int expected = i < 100 ? code_of(all[i]) : (i == 100 ? int{CELL_DOT} : int{UNTOUCHED});
         ASSERT_EQ(game_->maze[i / 30][i % 30], expected) << i;
     }
 }

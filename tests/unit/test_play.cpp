@@ -92,12 +92,14 @@ TEST_F(Loops, EachLevelLoadsItsMapFileModuloThree)
 
 TEST_F(Loops, AMapFolderStandsBeforeEachMapName)
 {
+    // clang-format off
     const struct {
         const char *folder;
         int level;
         const char *path;
     } cases[] = {{"maps", 0, "maps/map00.txt"}, {"maps/", 4, "maps/map01.txt"},
                  {"/no/such", 2, "/no/such/map02.txt"}, {nullptr, 0, "map00.txt"}};
+    // clang-format on
     for (const auto &c : cases) {
         set_map_folder(c.folder);
         game_->level = c.level;
@@ -230,6 +232,7 @@ TEST_F(Loops, HighScoreTakesOnlyAHigherScoreAlsoOnQuit)
 
 // The corridor with a power pellet on the player's way: three frames after
 // it is eaten the ghosts are frightened and the pellets blink.
+// clang-format off
 const char *const PELLET_MAP[20] = {
     "##############################", "##############################",
     "##############################", "##############################",
@@ -242,6 +245,7 @@ const char *const PELLET_MAP[20] = {
     "##############################", "##############################",
     "##############################", "##############################",
 };
+// clang-format on
 
 // What a level played to its end leaves behind.
 struct Played {
@@ -308,8 +312,10 @@ TEST_F(Pause, APauseHoldsEverythingAndPlayGoesOnFromTheSameFrame)
     const std::vector<Event> &e = paused.events;
     // level start, then four frames of a poll and a sleep
     ASSERT_GE(e.size(), 1u + 8 + 6);
+    // clang-format off
     const Event expected[] = {{Event::SIGN, 1},  {Event::POLL, 0}, {Event::DELAY, 20},
                               {Event::POLL, 0},  {Event::DELAY, 20}, {Event::SIGN, 0}};
+    // clang-format on
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(e[9 + i].kind, expected[i].kind) << i;
         EXPECT_EQ(e[9 + i].value, expected[i].value) << i;
@@ -320,11 +326,13 @@ TEST_F(Pause, APauseHoldsEverythingAndPlayGoesOnFromTheSameFrame)
 
 TEST_F(Pause, RequestsAfterAFrameThatEndsTheLevelAreDropped)
 {
+    // clang-format off
     const struct {
         int action;
         int request;
     } cases[] = {{ACTION_NEXT_LEVEL, PAUSE_TOGGLE}, {ACTION_END_GAME, PAUSE_TOGGLE},
                  {ACTION_QUIT, PAUSE_TOGGLE},       {ACTION_QUIT, PAUSE_FOCUS_LOST}};
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action);
         const Played played = play({0, c.action}, {PAUSE_NONE, c.request});
@@ -378,8 +386,10 @@ TEST_F(Pause, QuitWhilePausedEndsTheLevelAtOnce)
 {
     const Played played = play({0, ACTION_QUIT}, {PAUSE_TOGGLE});
     EXPECT_EQ(quit, 1);
+    // clang-format off
     const Event expected[] = {{Event::DELAY, 1500}, {Event::POLL, 0}, {Event::DELAY, 35},
                               {Event::SIGN, 1},     {Event::POLL, ACTION_QUIT}, {Event::SIGN, 0}};
+    // clang-format on
     ASSERT_EQ(played.events.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(played.events[i].kind, expected[i].kind) << i;

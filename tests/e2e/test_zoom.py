@@ -5,6 +5,7 @@ centred on black at the largest zoom that fits. A zoomed picture reduced by
 its zoom is the zoom-1 picture, pixel for pixel."""
 
 import os
+import signal
 import unittest
 
 import rig
@@ -54,18 +55,27 @@ class ZoomCase(rig.XCase):
     def launch_with(self, which, args, maps=None):
         return self.launch(self.program(which), level_maps() if maps is None else maps, args=args)
 
-    def reduced_level_start(self, area, n, timeout=30):
+    def reduced_level_start(self, area, n, timeout=30, prog=None):
         """Holds Left until the area of the screen, reduced by n, shows a
         maze, then waits for the reduced picture whose game window is the
-        golden level start, and returns it. A wait that times out saves the
-        last capture and says how its game window differed."""
+        golden level start, and returns it. With prog, the program is held
+        stopped while each capture is taken: a large capture on a loaded
+        machine can take longer than the level start's pause, which the
+        program only sleeps through while it runs. A wait that times out
+        saves the last capture and says how its game window differed."""
         golden = rig.read_png(os.path.join(rig.GOLDEN_DIR, "level_start.png"))
         window = rig.Window(None, *area, "")
         rig.pointer_over(self.x, window)
         last = {"capture": None, "small": None}
 
         def reduced():
-            last["capture"] = capture_large(self.x, window)
+            if prog:
+                os.kill(prog.pid, signal.SIGSTOP)
+            try:
+                last["capture"] = capture_large(self.x, window)
+            finally:
+                if prog:
+                    os.kill(prog.pid, signal.SIGCONT)
             last["small"] = reduce(last["capture"], n)
             return last["small"]
 
@@ -104,7 +114,8 @@ class Zoom(ZoomCase):
                 width, height = rig.DISPLAY_SIZE[which]
                 prog = self.launch_with(which, ["--zoom", "3"])
                 display = rig.find_window(self.x, 3 * width, 3 * height)
-                shot = self.reduced_level_start((display.x, display.y, 3 * width, 3 * height), 3)
+                shot = self.reduced_level_start((display.x, display.y, 3 * width, 3 * height), 3,
+                                                prog=prog)
                 prog.end()
                 if which == "dotwick_con":
                     # The whole display, teal, frame, title and workspace line,
@@ -126,7 +137,7 @@ class Zoom(ZoomCase):
         area = (260, 188, 80, 24)  # the sign, in the game window
         prog = self.launch_with("dotwick", ["--zoom", "3"])
         display = rig.find_window(self.x, 1800, 1200)
-        start = self.reduced_level_start((display.x, display.y, 1800, 1200), 3)
+        start = self.reduced_level_start((display.x, display.y, 1800, 1200), 3, prog=prog)
 
         def playing():
             small = reduce(capture_large(self.x, display), 3)
@@ -150,10 +161,10 @@ class Zoom8(ZoomCase):
 
     def test_zoom_8_reduced_is_the_zoom_1_picture(self):
         self.which = "dotwick"
-        self.launch_with("dotwick", ["--zoom=8"])
+        prog = self.launch_with("dotwick", ["--zoom=8"])
         display = rig.find_window(self.x, 4800, 3200)
         # Fails unless the reduced picture becomes the golden level start.
-        self.reduced_level_start((display.x, display.y, 4800, 3200), 8, timeout=60)
+        self.reduced_level_start((display.x, display.y, 4800, 3200), 8, timeout=60, prog=prog)
 
 
 class AutoZoom(unittest.TestCase):
@@ -196,7 +207,7 @@ class FullScreen(ZoomCase):
                 prog = self.launch_with(which, ["--fullscreen"])
                 outer = rig.find_window(self.x, 1920, 1080)
                 self.assertEqual((outer.x, outer.y), (0, 0))
-                shot = self.reduced_level_start((left, top, 2 * width, 2 * height), 2)
+                shot = self.reduced_level_start((left, top, 2 * width, 2 * height), 2, prog=prog)
                 if which == "dotwick_con":
                     self.assertEqual(shot.pixel(0, 0), TEAL)
                 whole = rig.capture(self.x)

@@ -20,9 +20,11 @@ namespace {
 constexpr std::int32_t SKIPPED_PER_QUESTION = 1 << 20;
 
 // How the search for a cell ended.
-enum CellRead { CELL_FOUND,
-                FILE_ENDED,
-                READ_STOPPED };
+enum CellRead {
+    CELL_FOUND,
+    FILE_ENDED,
+    READ_STOPPED,
+};
 
 // Reads up to the next map character; skipped counts the bytes passed over
 // since keep_reading was last asked.

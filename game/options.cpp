@@ -47,12 +47,14 @@ std::int32_t read_zoom(const std::string &text)
     return text[0] - '0';
 }
 
-enum OptionName : std::int32_t { OPT_ZOOM,
-                                 OPT_FULLSCREEN,
-                                 OPT_AUTOPAUSE,
-                                 OPT_MAPS,
-                                 OPT_HELP,
-                                 OPT_VERSION };
+enum OptionName : std::int32_t {
+    OPT_ZOOM,
+    OPT_FULLSCREEN,
+    OPT_AUTOPAUSE,
+    OPT_MAPS,
+    OPT_HELP,
+    OPT_VERSION,
+};
 
 struct OptionRow {
     const char *name;  // without its leading "--"

@@ -30,8 +30,10 @@ enum PauseRequest : int {
 };
 
 // The zoom of DisplayOptions: ZOOM_AUTO picks the largest that fits the desktop.
-enum Zoom : std::int32_t { ZOOM_AUTO = 0,
-                           ZOOM_MAX = 8 };
+enum Zoom : std::int32_t {
+    ZOOM_AUTO = 0,
+    ZOOM_MAX = 8,
+};
 
 // How the display is shown; the command line chooses.
 struct DisplayOptions {

@@ -19,20 +19,25 @@ set(DOTWICK_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(WRITE ${DOTWICK_WEB_INCLUDE}/allegro.h
   "// The entry marker of main.cpp: the web build has no Allegro.\n#pragma once\n#define END_OF_MAIN()\n")
 
-# The whole game over the web layer: main and the random draws beside the
-# game's libraries.
-add_executable(dotwick game/main.cpp game/random.cpp gfx/gfx_web.cpp)
+# A program over the web layer, as NAME.js and NAME.wasm, that the page
+# starts with the factory EXPORT_NAME. ASYNCIFY lets gfx_delay sleep inside
+# the program's loops; MODULARIZE lets a page start it again after a quit, in
+# a fresh instance.
+function(dotwick_web_program name export_name)
+  add_executable(${name} ${ARGN} gfx/gfx_web.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${DOTWICK_WEB_INCLUDE})
+  set_target_properties(${name} PROPERTIES SUFFIX .js)
+  if(DOTWICK_NODE_ENV)
+    set_target_properties(${name} PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")
+  endif()
+  target_link_options(${name} PRIVATE
+    -sASYNCIFY -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
+    -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+endfunction()
+
+# The whole game: main and the random draws beside the game's libraries.
+dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp)
 target_link_libraries(dotwick PRIVATE dotwick_game)
-target_include_directories(dotwick PRIVATE ${CMAKE_SOURCE_DIR} ${DOTWICK_WEB_INCLUDE})
-set_target_properties(dotwick PROPERTIES SUFFIX .js)
-if(DOTWICK_NODE_ENV)
-  set_target_properties(dotwick PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")
-endif()
-# ASYNCIFY lets gfx_delay sleep inside the game's loops; MODULARIZE lets the
-# page start the program again after a quit, in a fresh instance.
-target_link_options(dotwick PRIVATE
-  -sASYNCIFY -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=createDotwick
-  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
 
 # The page, and the shipped maps it hands the program.
 foreach(page_file index.html page.js)
@@ -69,13 +74,5 @@ endforeach()
 
 # The layer's calls that the game never makes (tests/e2e/gfx_probe.cpp, as
 # on Linux), over the web layer, for the web cases.
-add_executable(gfx_probe tests/e2e/gfx_probe.cpp gfx/gfx_web.cpp)
-target_include_directories(gfx_probe PRIVATE ${CMAKE_SOURCE_DIR} ${DOTWICK_WEB_INCLUDE})
-set_target_properties(gfx_probe PROPERTIES SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
-if(DOTWICK_NODE_ENV)
-  set_target_properties(gfx_probe PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")
-endif()
-target_link_options(gfx_probe PRIVATE
-  -sASYNCIFY -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=createGfxProbe
-  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+dotwick_web_program(gfx_probe createGfxProbe tests/e2e/gfx_probe.cpp)
+set_target_properties(gfx_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)

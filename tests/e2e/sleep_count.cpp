@@ -5,12 +5,16 @@
 // that the test maps too: DOTWICK_SLEEP_COUNTS names it, and it holds SLOTS unsigned 64-bit counts in
 // the machine's byte order, slot n counting sleeps of n ms (the last slot
 // every longer one). Each sleep is counted before it is taken, a run of
-// slices when the next sleep begins.
+// slices when the next sleep begins. One more number follows the counts:
+// the program's live heap in bytes as the sanitizers' runtime counts it
+// (allocated and not yet freed), kept at each sleep, or 0 in a program
+// without that runtime.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,25 +24,31 @@
 namespace {
 
 constexpr unsigned SLOTS = 2049;
+constexpr unsigned HEAP_SLOT = SLOTS;  // after the counts
 
 using RestFn = void (*)(unsigned int);
+using HeapFn = std::size_t (*)();
 
 struct Counter {
     RestFn real_rest;
+    HeapFn live_heap;       // null without the sanitizers' runtime
     std::uint64_t *counts;  // null when no file could be mapped
 };
 
-// Finds the library's own rest and maps the counts file, once.
+// Finds the library's own rest and the sanitizers' heap count, and maps the
+// counts file, once.
 Counter open_counter()
 {
-    Counter c{reinterpret_cast<RestFn>(dlsym(RTLD_NEXT, "rest")), nullptr};
+    Counter c{reinterpret_cast<RestFn>(dlsym(RTLD_NEXT, "rest")),
+              reinterpret_cast<HeapFn>(dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes")),
+              nullptr};
     const char *path = std::getenv("DOTWICK_SLEEP_COUNTS");
     if (!path)
         return c;
     const int fd = open(path, O_RDWR | O_CREAT, 0600);
     if (fd < 0)
         return c;
-    const off_t size = SLOTS * sizeof(std::uint64_t);
+    const off_t size = (HEAP_SLOT + 1) * sizeof(std::uint64_t);
     if (ftruncate(fd, size) == 0) {
         void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (p != MAP_FAILED)
@@ -70,6 +80,13 @@ void count(const Counter &counter, unsigned ms)
         __atomic_fetch_add(&counter.counts[ms < SLOTS - 1 ? ms : SLOTS - 1], 1, __ATOMIC_RELAXED);
 }
 
+// Keeps the live heap's size in its slot.
+void note_heap(const Counter &counter)
+{
+    if (counter.counts && counter.live_heap)
+        __atomic_store_n(&counter.counts[HEAP_SLOT], counter.live_heap(), __ATOMIC_RELAXED);
+}
+
 const Counter &counter()
 {
     static const Counter c = open_counter();
@@ -95,6 +112,7 @@ extern "C" void rest(unsigned int ms)
         end_run();
         count(counter(), ms);
     }
+    note_heap(counter());
     if (!counter().real_rest)
         std::abort();  // preloaded into a program without the library
     counter().real_rest(ms);

@@ -15,12 +15,16 @@ A preloaded library (sleep_count.cpp) counts the program's sleeps by their
 length, so the soak knows what it played: frames at 0 ms, frames at slower
 paces, level starts (1500 ms). Throughout, the program must stay alive and
 its picture keep changing; most frames must be at 0 ms, and every level
-start that the soak caused must have been slept; its resident memory at the
-end of the last game may exceed that at the start of the first game's fast
-play by RSS_SLACK_KIB at most (not judged in a sanitized build, whose
-allocator holds freed blocks back by design); and Escape must end it with
-status 0, "Closing GFX...done" last on stdout and nothing on stderr (no
-outstanding blocks, no sanitizer report).
+start that the soak caused must have been slept; its memory at the end of
+the last game may exceed that at the start of the first game's fast play by
+MEMORY_SLACK_KIB at most (in a sanitized build its live heap as the
+sanitizers count it, as that allocator holds freed blocks back by design;
+else its resident memory); and Escape must end it with status 0, "Closing
+GFX...done" last on stdout and nothing on stderr (no outstanding blocks, no
+sanitizer report).
+
+The test command runs it in the sanitized tree only, where it is judged on
+all of these; elsewhere it runs by hand (ctest -L soak).
 
 The key sequence comes from a seeded generator; the seed is printed and
 written with every key to soak.log in the output directory, with the
@@ -42,7 +46,7 @@ import rig
 GAME_SECONDS = 100    # about this long a game, and at least two games
 FAST_LEVEL = 13       # the first level whose frame sleep is 0 ms
 LEVEL_START_MS = 1500
-RSS_SLACK_KIB = 512   # allowed growth of VmRSS over the soak
+MEMORY_SLACK_KIB = 512  # allowed growth of the heap or VmRSS over the soak
 STILL_LIMIT = 5.0     # the longest pause of the game is 1.5 s; a hang is far longer
 KEY_LIMIT = 15.0      # F5 or F12 held this long without effect is a fault
 
@@ -53,18 +57,24 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class SleepCounts:
-    """The counts file that the preloaded library keeps."""
+    """The counts file that the preloaded library keeps: SLOTS counts, then
+    the live heap."""
 
     def __init__(self, path):
         self.path = path
         with open(path, "wb") as f:
-            f.write(bytes(8 * SLOTS))
+            f.write(bytes(8 * (SLOTS + 1)))
         self._file = open(path, "r+b")
-        self._map = mmap.mmap(self._file.fileno(), 8 * SLOTS)
+        self._map = mmap.mmap(self._file.fileno(), 8 * (SLOTS + 1))
 
     def counts(self):
         """Sleeps so far, a list indexed by length in ms."""
         return list(struct.unpack("=%dQ" % SLOTS, self._map[:8 * SLOTS]))
+
+    def live_heap_kib(self):
+        """The program's live heap at its last sleep, as the sanitizers'
+        runtime counts it (0 without that runtime)."""
+        return struct.unpack("=Q", self._map[8 * SLOTS:8 * (SLOTS + 1)])[0] // 1024
 
     def close(self):
         self._map.close()
@@ -206,30 +216,39 @@ class Soak(rig.XCase):
         started = time.monotonic()
         cpu_start = attract_rig.cpu_ticks(self.prog.pid)
         games = max(2, round(self.seconds / GAME_SECONDS))
-        rss_start = rss_end = None
+        # the live heap as the sanitizers count it, else resident memory
+        sanitized = rig.config["sanitized"]
+        memory_kind = "live heap" if sanitized else "VmRSS"
+
+        def memory_kib():
+            return sleeps.live_heap_kib() if sanitized else attract_rig.vm_rss_kib(self.prog.pid)
+
+        memory_start = memory_end = None
         for number in range(games):
             self.note("game %d" % (number + 1))
             level = self.to_fast_level()
             fast_from = time.monotonic()
-            if rss_start is None:
-                rss_start = attract_rig.vm_rss_kib(self.prog.pid)
-                self.note("VmRSS %d KiB at the start of fast play" % rss_start)
+            if memory_start is None:
+                memory_start = memory_kib()
+                self.note("%s %d KiB at the start of fast play" % (memory_kind, memory_start))
             self.play_randomly(level, started + self.seconds * (number + 1) / games)
             level = self.level(rig.settle(self.x, self.game, lambda s: self.level(s) is not None,
                                           rig.STATUS_ROW))
             self.levels_shown += level
-            rss_end = attract_rig.vm_rss_kib(self.prog.pid)
-            self.note("VmRSS %d KiB at the end of game %d, at level %d" % (rss_end, number + 1, level))
+            memory_end = memory_kib()
+            self.note("%s %d KiB at the end of game %d, at level %d"
+                      % (memory_kind, memory_end, number + 1, level))
             self.fast_seconds += time.monotonic() - fast_from
             self.end_game()
         wall = time.monotonic() - started
         cpu = (attract_rig.cpu_ticks(self.prog.pid) - cpu_start) / TICKS
         fast, slow, level_starts = summary(sleeps.counts(), counts_before)
         figures = ("%.0f s, %d games: %d frames at 0 ms (%.0f a second over %.0f s of fast play), "
-                   "%d at slower paces, %d level starts (levels shown %d); VmRSS %d KiB at the start, "
+                   "%d at slower paces, %d level starts (levels shown %d); %s %d KiB at the start, "
                    "%d KiB at the end; CPU %.1f s (%.0f %% of one core)" % (
                        wall, games, fast, fast / max(self.fast_seconds, 1e-9), self.fast_seconds,
-                       slow, level_starts, self.levels_shown, rss_start, rss_end, cpu,
+                       slow, level_starts, self.levels_shown, memory_kind, memory_start,
+                       memory_end, cpu,
                        100 * cpu / wall))
         print("soak: " + figures)
         self.note(figures)
@@ -238,9 +257,10 @@ class Soak(rig.XCase):
         # no level ends by itself here: each game's levels are F5's doing,
         # and each was started once
         self.assertEqual(level_starts, self.levels_shown, figures)
-        if not rig.config["sanitized"]:
-            self.assertLessEqual(rss_end - rss_start, RSS_SLACK_KIB,
-                                 "resident memory grew (seed %d)" % self.seed)
+        if sanitized:
+            self.assertGreater(memory_start, 0, "no heap count from the sanitizers' runtime")
+        self.assertLessEqual(memory_end - memory_start, MEMORY_SLACK_KIB,
+                             "%s grew (seed %d): %s" % (memory_kind, self.seed, figures))
         self.note("Escape")
         with rig.held(self.x, "Escape"):
             status = self.prog.wait(20)

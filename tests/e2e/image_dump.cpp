@@ -54,7 +54,7 @@ int main()
     for (const Shown &image : IMAGES)
         print_image(image.name, image.px, image.size);
     for (int d = 0; d < 10; ++d) {
-        char name[16];
+        char name[24];  // room for any int, as the compiler checks
         std::snprintf(name, sizeof name, "digit_%d", d);
         print_image(name, img::digits + d * img::TILE_BYTES, TILE);
     }

@@ -9,7 +9,8 @@
 #                     [TESTS_VAR var])         # the names of the entries made
 #
 # A group's declared e2e_seconds becomes its COST (the longest start first),
-# its e2e_lock a RESOURCE_LOCK, its e2e_slots its PROCESSORS. Each entry runs
+# its e2e_lock a RESOURCE_LOCK, its e2e_slots its PROCESSORS; one that says
+# e2e_sanitized = False is not registered in a sanitized tree. Each entry runs
 #   python3 -m pytest --build=CMAKE_BINARY_DIR GROUP_ARGS FILE::GROUP
 # (options in their --name=value form: pytest reads a separate value that
 # names a folder as a path to collect from)
@@ -38,11 +39,15 @@ function(dotwick_e2e_cases)
     list(GET fields 2 seconds)
     list(GET fields 3 lock)
     list(GET fields 4 slots)
+    list(GET fields 5 sanitized)
     string(REGEX REPLACE "::.*" "" file ${node})
     list(APPEND files_seen ${file})
     string(REGEX REPLACE "\\.py(::|$)" "." name ${node})
     string(REGEX REPLACE "\\.$" "" name ${name})  # a file of test functions: e2e_FILE
     string(REGEX REPLACE ".*\\." "" group ${name})
+    if(DOTWICK_SANITIZE AND sanitized STREQUAL "no")
+      continue()
+    endif()
     string(REPLACE "@GROUP@" ${group} group_args "${E2E_GROUP_ARGS}")
     add_test(NAME e2e_${name}
       COMMAND ${pytest} --build=${CMAKE_BINARY_DIR} ${group_args} ${node}

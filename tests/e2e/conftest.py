@@ -73,12 +73,15 @@ if TestCaseFunction is not None and not hasattr(TestCaseFunction, "addSubTest"):
 
 def pytest_collection_finish(session):
     """With --ctest-groups, prints one line a group of cases (a class, or a
-    file's test functions): "GROUP <node id> <seconds> <lock> <slots>",
-    which the build turns into CTest entries. A group may say how long it
-    lasts (e2e_seconds: the longest start first), name a resource it must
-    not share with another group at the same time (e2e_lock), and ask for
-    more than one of ctest's job slots when it keeps a core busy, where the
-    others mostly wait (e2e_slots)."""
+    file's test functions): "GROUP <node id> <seconds> <lock> <slots>
+    <sanitized>", which the build turns into CTest entries. A group may say
+    how long it lasts (e2e_seconds: the longest start first), name a
+    resource it must not share with another group at the same time
+    (e2e_lock), ask for more than one of ctest's job slots when it keeps a
+    core busy, where the others mostly wait (e2e_slots), and say that a
+    sanitized tree has nothing to add to it (e2e_sanitized = False: it
+    tries nothing of the tree's own build), so that only the other trees
+    register it."""
     if not session.config.option.ctest_groups:
         return
     seen = {}
@@ -89,6 +92,7 @@ def pytest_collection_finish(session):
         def declared(name, default):
             return getattr(item.cls, name, getattr(item.module, name, default))
         seen.setdefault(node, (int(declared("e2e_seconds", 0)), declared("e2e_lock", "") or "-",
-                               int(declared("e2e_slots", 1))))
-    for node, (seconds, lock, slots) in seen.items():
-        print("GROUP %s %d %s %d" % (node, seconds, lock, slots))
+                               int(declared("e2e_slots", 1)),
+                               "yes" if declared("e2e_sanitized", True) else "no"))
+    for node, (seconds, lock, slots, sanitized) in seen.items():
+        print("GROUP %s %d %s %d %s" % (node, seconds, lock, slots, sanitized))

@@ -287,6 +287,7 @@ class GamesLayout(LauncherCase):
     real programs in lib/games/dotwick, the maps in share/games/dotwick."""
     e2e_seconds = 20
     e2e_slots = 2  # it builds a tree of its own
+    e2e_sanitized = False  # that tree has no sanitizers, in any tree
     build = None
 
     @classmethod

@@ -27,19 +27,21 @@ bash tools/deps.sh test || exit 1
 
 # Compilers one a core. Tests more than one a core, as the end-to-end cases
 # mostly wait for the programs (the CPU-heavy entries ask for two slots),
-# nproc + 1 for each tree that tests at the same time.
+# nproc + 1 for each tree that tests at the same time; the Windows tree,
+# tested alone, twice that: its cases wait for Wine for half their time.
 jobs=$(nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 export CTEST_PARALLEL_LEVEL=$((jobs + 1))
+windows_test_jobs=$((2 * jobs + 1))
 
 logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"
 
-# Four rounds, the trees side by side in each: every tree configured and
+# Three rounds, the trees side by side in each: every tree configured and
 # built (the windows tree after the static Allegro it links); the Linux
-# trees tested; the Windows tree tested; the browser build tested. No tree's tests run beside
-# compilers, and the programs under Wine, the hungriest for the CPU, run
-# beside no other tests.
+# trees and the browser build tested; the Windows tree tested. No tree's
+# tests run beside compilers, and the programs under Wine, whose frame pace
+# a case measures, run beside no other tree's tests.
 build_tree() {
   local tree=$1
   if [[ $tree == windows ]]; then
@@ -61,6 +63,11 @@ test_tree() {
     ctest --test-dir build-web -L web --output-on-failure --no-tests=error
     return
   fi
+  if [[ $1 == windows ]]; then
+    echo "--- ctest --preset windows -j$windows_test_jobs"
+    ctest --preset windows -j"$windows_test_jobs"
+    return
+  fi
   echo "--- ctest --preset $1"
   ctest --preset "$1"
 }
@@ -75,9 +82,8 @@ round() {
 }
 
 round build_tree "${trees[@]}"
-round test_tree "${linux_trees[@]}"
+round test_tree "${linux_trees[@]}" web
 round test_tree windows
-round test_tree web
 
 failed=()
 for tree in "${trees[@]}"; do

@@ -62,6 +62,28 @@ def life_icons(shot):
     return n
 
 
+# Looks at the canvas every few milliseconds for a change of the status
+# row's lives (x 80 to 570), then takes the focus from the game; true, or
+# false if nothing changed for 20 s.
+_BLUR_WHEN_LIVES_CHANGE = """new Promise(done => {
+  const canvas = document.getElementById("screen");
+  const lives = () => canvas.getContext("2d").getImageData(80, 0, 490, 10).data.join();
+  const before = lives();
+  const deadline = performance.now() + 20000;
+  const look = () => {
+    if (lives() !== before) {
+      canvas.blur();
+      done(true);
+    } else if (performance.now() > deadline) {
+      done(false);
+    } else {
+      setTimeout(look, 4);
+    }
+  };
+  look();
+})"""
+
+
 def count_pictures(page, n, test, what):
     """Waits until n different pictures in a row that pass test have been
     captured (each a frame of the game at least); returns the last."""
@@ -283,11 +305,14 @@ class Keys(WebCase):
         page = self.start(same_maps("still.txt"))
         start = self.level_start()
         page.wait_picture(in_play(start), "play to begin")
+        before = life_icons(page.capture())
         page.key_down("F6")  # an extra life every frame while it is held
-        page.wait_picture(lambda s: life_icons(s) >= 4, "two more lives")
-        page.evaluate("document.getElementById('screen').blur()")
+        # The page itself takes the focus away once the lives row changes,
+        # so that however slow the rig is, the lives cannot fill the row.
+        self.assertTrue(page.evaluate(_BLUR_WHEN_LIVES_CHANGE), "no new life with F6 held")
         self.assertEqual(page.status(), "Click the game to give it the keys.")
         lives = life_icons(count_pictures(page, 2, lambda s: True, "two frames after the blur"))
+        self.assertGreater(lives, before)  # F6 was held
         self.assertLess(lives, 40)  # the row has room for more
         # 30 frames later no life was added: the game saw F6 let go
         self.assertEqual(life_icons(count_pictures(page, 30, lambda s: True, "30 frames")), lives)

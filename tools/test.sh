@@ -27,12 +27,10 @@ bash tools/deps.sh test || exit 1
 
 # Compilers one a core. Tests more than one a core, as the end-to-end cases
 # mostly wait for the programs (the CPU-heavy entries ask for two slots),
-# nproc + 1 for each tree that tests at the same time; the Windows tree,
-# tested alone, twice that: its cases wait for Wine for half their time.
+# nproc + 1 for each tree that tests at the same time.
 jobs=$(nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 export CTEST_PARALLEL_LEVEL=$((jobs + 1))
-windows_test_jobs=$((2 * jobs + 1))
 
 logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"
@@ -61,11 +59,6 @@ test_tree() {
     # its cases compare with the normal tree's image_dump and gfx_probe
     echo "--- ctest --test-dir build-web -L web"
     ctest --test-dir build-web -L web --output-on-failure --no-tests=error
-    return
-  fi
-  if [[ $1 == windows ]]; then
-    echo "--- ctest --preset windows -j$windows_test_jobs"
-    ctest --preset windows -j"$windows_test_jobs"
     return
   fi
   echo "--- ctest --preset $1"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (play), testing (test), the
-# Windows build (windows) or the browser build (web) needs, only those that
-# are missing. Runs apt-get as root, or through sudo.
+# Linux build trees and their tests alone (linux), the Windows build
+# (windows) or the browser build (web) needs, only those that are missing.
+# Runs apt-get as root, or through sudo.
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config liballegro4-dev)
-test_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
+linux_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   libclang-rt-14-dev valgrind xvfb xdotool x11-utils python3
   appstream desktop-file-utils mandoc dpkg-dev python3-xlib python3-pytest evilwm)
+test_packages=("${linux_packages[@]}")
 # The Windows build, and its tests under Wine.
 windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdotool
   x11-utils python3 python3-xlib python3-pytest)
@@ -20,9 +22,10 @@ test_packages+=("${web_packages[@]}")
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
+  linux) wanted=("${linux_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
-  *) echo "usage: $0 [play|test|windows|web]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|test|linux|windows|web]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -6,8 +6,8 @@
 # Chromium.
 # The map reader's fuzzer runs for DOTWICK_FUZZ_SECONDS (default 30).
 #
-# What a preset cannot express is done here: the packages first
-# (tools/deps.sh), and the static Allegro for Windows (tools/windows.sh
+# What a preset cannot express is done here: the packages (tools/deps.sh:
+# the Linux trees' first, the others' while those build), and the static Allegro for Windows (tools/windows.sh
 # --library) before the windows tree is configured, and the browser build,
 # which Emscripten's emcmake configures (tools/web.sh). A workflow preset of
 # CMake 3.25 configures one tree only, so no single workflow covers them.
@@ -23,7 +23,7 @@ cd "$top"
 linux_trees=(asan normal fuzz distro)
 trees=("${linux_trees[@]}" windows web)
 
-bash tools/deps.sh test || exit 1
+bash tools/deps.sh linux || exit 1
 
 # Compilers one a core. Tests more than one a core, as the end-to-end cases
 # mostly wait for the programs (the CPU-heavy entries ask for two slots),
@@ -64,17 +64,31 @@ test_tree() {
   echo "--- ctest --preset $1"
   ctest --preset "$1"
 }
-round() {
+start() {
   local step=$1 tree
   shift
   for tree in "$@"; do
     [[ $step == build_tree || $(cat "$logs/$tree.status") == 0 ]] || continue
     ($step "$tree" >>"$logs/$tree.log" 2>&1; echo $? >"$logs/$tree.status") &
   done
+}
+round() {
+  start "$@"
   wait
 }
 
-round build_tree "${trees[@]}"
+# The Linux trees build while the packages of the Windows and browser
+# builds install (on a new machine, a minute and more of downloads).
+start build_tree "${linux_trees[@]}"
+if bash tools/deps.sh windows && bash tools/deps.sh web; then
+  start build_tree windows web
+else
+  for tree in windows web; do
+    echo "FAILED: bash tools/deps.sh windows && bash tools/deps.sh web" >"$logs/$tree.log"
+    echo 1 >"$logs/$tree.status"
+  done
+fi
+wait
 round test_tree "${linux_trees[@]}" web
 round test_tree windows
 

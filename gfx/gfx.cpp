@@ -252,6 +252,17 @@ void release_lost_keys()
 #endif
 }
 
+// On Windows the library makes a held key's repeats itself, from its timer
+// thread, which then wakes every 33 ms while the key is held, only to add
+// them to the key buffer, which the game never reads: key[], all the game
+// reads, stays down either way. Without repeats that thread sleeps.
+void stop_key_repeats()
+{
+#ifdef ALLEGRO_WINDOWS
+    set_keyboard_rate(0, 0);
+#endif
+}
+
 // True at most once every KEYBOARD_CHECK_PERIOD, however often asked.
 bool keyboard_check_due()
 {
@@ -747,6 +758,7 @@ int gfx_init()
         fatal("allegro:install_timer");
     if (install_keyboard() != 0)
         fatal("allegro:install_keyboard");
+    stop_key_repeats();
     open_pad();
     watch_focus();
     make_picture(width, height);

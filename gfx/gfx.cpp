@@ -193,15 +193,17 @@ void end_when_display_lost()
 #endif
 }
 
+#ifdef ALLEGRO_WITH_XWINDOWS
 // False while the keyboard's input goes to some other window without the
-// library being told. With the focus at PointerRoot (no window manager) keys
-// go to whatever window the pointer is in, and no FocusOut comes when the
-// pointer leaves ours, so a key released outside would stay down for ever.
+// library being told; X only, as elsewhere the library lets the keys go when
+// the window loses the focus. With the focus at PointerRoot (no window
+// manager) keys go to whatever window the pointer is in, and no FocusOut
+// comes when the pointer leaves ours, so a key released outside would stay
+// down for ever.
 // A focus set on a window is the library's own business: on FocusOut it
 // releases every key itself; so is a keyboard it has grabbed (full screen).
 bool holds_keyboard()
 {
-#ifdef ALLEGRO_WITH_XWINDOWS
     if (_xwin.keyboard_grabbed)
         return true;
     XLOCK();
@@ -219,12 +221,8 @@ bool holds_keyboard()
     }
     XUNLOCK();
     return inside;
-#else
-    return true;  // the library releases the keys when the window loses the focus
-#endif
 }
 
-#ifdef ALLEGRO_WITH_XWINDOWS
 // True when the X server's key map has down a key that the library maps to
 // scancode k.
 bool down_on_server(const char keymap[32], int k)
@@ -251,6 +249,17 @@ void release_lost_keys()
         if (key[k] && (!ours || !down_on_server(keymap, k)))
             _handle_key_release(k);
     XUNLOCK();
+#endif
+}
+
+// On Windows the library makes a held key's repeats itself, from its timer
+// thread, which then wakes every 33 ms while the key is held, only to add
+// them to the key buffer, which the game never reads: key[], all the game
+// reads, stays down either way. Without repeats that thread sleeps.
+void stop_key_repeats()
+{
+#ifdef ALLEGRO_WINDOWS
+    set_keyboard_rate(0, 0);
 #endif
 }
 
@@ -749,6 +758,7 @@ int gfx_init()
         fatal("allegro:install_timer");
     if (install_keyboard() != 0)
         fatal("allegro:install_keyboard");
+    stop_key_repeats();
     open_pad();
     watch_focus();
     make_picture(width, height);

@@ -24,7 +24,9 @@ pinning. For each program, in each of --repeat runs:
 
 The floor is idle_pace (bench/idle_pace.cpp): the windowed program's start-up
 and game window, then only its frame's sleep and key poll, at 35 ms (against
-play) and 50 ms (against the attract screen).
+play) and 50 ms (against the attract screen). --held-floor measures it once
+more at 35 ms with Left held, as play holds it: the share of the key alone
+(under Wine, its repeats' way through the window system).
 """
 
 import argparse
@@ -194,18 +196,24 @@ def measure_game(path, which, screen, wine, seconds, presses, start_only=False):
     return out
 
 
-def measure_idle(path, ms, screen, wine, seconds):
-    """The idle loop's share over seconds at ms a frame."""
+def measure_idle(path, ms, screen, wine, seconds, key=None):
+    """The idle loop's share over seconds at ms a frame, with key held
+    throughout when one is named."""
     x = rig.start_x(*screen)
     prefix = (test_windows.WINE64,) if wine else ()
     # rig.launch runs the program with no arguments: a shell adds the pace.
     shell = ("/bin/sh", "-c", 'exec "$@" ' + str(ms), "sh") + prefix
     prog = rig.launch(path, x, prefix=shell)
     try:
-        rig.find_window(x, 600, 400, timeout=30)
+        window = rig.find_window(x, 600, 400, timeout=30)
         time.sleep(2)  # past the start-up
-        return shares((prog.pid, x.proc.pid, wineserver_pid() if wine else None),
-                      lambda: time.sleep(seconds))
+        pids = (prog.pid, x.proc.pid, wineserver_pid() if wine else None)
+        if key is None:
+            return shares(pids, lambda: time.sleep(seconds))
+        rig.pointer_over(x, window)  # with no window manager the keys follow it
+        with rig.held(x, key):
+            time.sleep(1)  # past the first press, into the repeats
+            return shares(pids, lambda: time.sleep(seconds))
     finally:
         prog.cleanup()
         x.stop()
@@ -228,6 +236,8 @@ def main():
     parser.add_argument("--only", choices=("dotwick", "dotwick_con", "idle"), action="append")
     parser.add_argument("--start-only", action="store_true",
                         help="measure only key to level start (and the attract share)")
+    parser.add_argument("--held-floor", action="store_true",
+                        help="also the floor at 35 ms with Left held, as in play")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     ext = ".exe" if args.wine else ""
@@ -242,10 +252,13 @@ def main():
         for which in args.only or ("dotwick", "dotwick_con", "idle"):
             if which == "idle":
                 path = os.path.join(build, ("" if args.wine else "bench/") + "idle_pace" + ext)
-                for ms, against in ((35, "play"), (50, "attract")):
+                floors = [(35, "play", None), (50, "attract", None)]
+                if args.held_floor:
+                    floors.append((35, "play, Left held", "Left"))
+                for ms, against, key in floors:
                     runs = []
                     for _ in range(args.repeat):
-                        runs.append(measure_idle(path, ms, screen, args.wine, args.seconds))
+                        runs.append(measure_idle(path, ms, screen, args.wine, args.seconds, key))
                         print("  run:", runs[-1], flush=True)
                     print("idle_pace %d ms (floor of %s): program %s %%, X %s %%%s" % (
                         ms, against, span([r[0] for r in runs], "%.1f"),

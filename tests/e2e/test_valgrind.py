@@ -19,7 +19,12 @@ OURS_IF_IN_TREE = {"Leak_DefinitelyLost", "UninitCondition", "UninitValue", "Sys
 
 
 def frames(error):
-    return error.findall("./stack/frame")
+    """The frames of the place where the error was found: its first stack.
+    Another one, where there is one, is where the block was allocated: the
+    library's own screen buffer, say, allocated in a call from gfx_init and
+    sent to X by the library's own thread, is no fault of the tree's."""
+    stack = error.find("./stack")
+    return stack.findall("./frame") if stack is not None else []
 
 
 def in_tree(frame, source, program):

@@ -129,9 +129,7 @@ class Levels(Play):
     def test_f5_skips_a_level_without_the_bonus(self):
         prog, game, start = self.begin("still.txt")
         self.wait_play(game, start)
-        # F5 held until the next maze shows, so that a frame surely reads it
-        # however slow the frames are, and let go in the level start's pause
-        rig.hold_until(self.x, game, "F5", shows_level_fixture, timeout=20)
+        rig.press(self.x, "F5", hold=0.2)
         shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20,
                                what="the level start of map01.txt", expected=golden("level_start"))
         # no score, two spare lives, level 2

@@ -28,8 +28,10 @@ def frames(error):
 
 
 def in_tree(frame, source, program):
+    # a relative folder (the C library's own, "./misc", say) is no place of
+    # the tree's, however it would resolve from the case's working folder
     where = frame.findtext("dir") or ""
-    if where and os.path.realpath(where).startswith(os.path.realpath(source) + os.sep):
+    if os.path.isabs(where) and os.path.realpath(where).startswith(os.path.realpath(source) + os.sep):
         return True
     return os.path.realpath(frame.findtext("obj") or "/") == os.path.realpath(program)
 

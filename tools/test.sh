@@ -7,9 +7,10 @@
 # The map reader's fuzzer runs for DOTWICK_FUZZ_SECONDS (default 30).
 #
 # What a preset cannot express is done here: the packages (tools/deps.sh:
-# the Linux trees' first, the others' while those build), and the static Allegro for Windows (tools/windows.sh
-# --library) before the windows tree is configured, and the browser build,
-# which Emscripten's emcmake configures (tools/web.sh). A workflow preset of
+# the Linux trees' first, the others' while those build), the static
+# Allegro for Windows (tools/windows.sh --library) before the windows tree
+# is configured, and the browser build, which Emscripten's emcmake
+# configures (tools/web.sh). A workflow preset of
 # CMake 3.25 configures one tree only, so no single workflow covers them.
 # Each tree writes its log to
 # build-logs/TREE.log; the logs are printed once all have ended, each with

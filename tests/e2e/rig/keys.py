@@ -1,7 +1,10 @@
-"""Input: XTEST keys by xdotool, and the pointer (with no window manager
-the keyboard focus follows it)."""
+"""Input: XTEST keys, sent on the rig's own X connection, and the pointer
+(with no window manager the keyboard focus follows it)."""
 
 import time
+
+from Xlib import X, XK
+from Xlib.ext import xtest
 
 
 def pointer_over(x, window):
@@ -11,12 +14,30 @@ def pointer_over(x, window):
           str(window.y + window.height // 2))
 
 
+def _keycode(connection, name):
+    keysym = XK.string_to_keysym(name)
+    code = connection.keysym_to_keycode(keysym) if keysym else 0
+    if not code:
+        raise ValueError("no key for the key name %r" % name)
+    return code
+
+
+def _send(x, kind, names):
+    """One XTEST event of kind for each key, in order, seen by the server
+    when this returns. No program is started for it: on a loaded machine
+    starting one can take longer than the game's pauses."""
+    connection = x.connection()
+    for name in names:
+        xtest.fake_input(connection, kind, _keycode(connection, name))
+    connection.sync()
+
+
 def key_down(x, *names):
-    x.run("xdotool", "keydown", *names)
+    _send(x, X.KeyPress, names)
 
 
 def key_up(x, *names):
-    x.run("xdotool", "keyup", *names)
+    _send(x, X.KeyRelease, names)
 
 
 def press(x, name, hold=0.2):

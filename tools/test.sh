@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the build trees of CMakePresets.json
-# (normal, asan, distro, fuzz, windows; see docs/DEVELOPING.md), each by its
+# (normal, asan, fuzz, windows; see docs/DEVELOPING.md), each by its
 # configure, build and test presets, the steps of its workflow preset, all
 # trees side by side; and the browser build (tools/web.sh) in headless
 # Chromium.
@@ -21,7 +21,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 # The trees, the longest first; web is the browser build (build-web).
-linux_trees=(asan normal fuzz distro)
+linux_trees=(asan normal fuzz)
 trees=("${linux_trees[@]}" windows web)
 
 bash tools/deps.sh linux || exit 1

@@ -24,7 +24,8 @@ GFX...done" last on stdout and nothing on stderr (no outstanding blocks, no
 sanitizer report).
 
 The test command runs it in the sanitized tree only, where it is judged on
-all of these; elsewhere it runs by hand (ctest -L soak).
+all of these; elsewhere it runs by hand (ctest -L soak). It runs at a lower
+priority than the tests beside it.
 
 The key sequence comes from a seeded generator; the seed is printed and
 written with every key to soak.log in the output directory, with the
@@ -49,6 +50,7 @@ LEVEL_START_MS = 1500
 MEMORY_SLACK_KIB = 512  # allowed growth of the heap or VmRSS over the soak
 STILL_LIMIT = 5.0     # the longest pause of the game is 1.5 s; a hang is far longer
 KEY_LIMIT = 15.0      # F5 or F12 held this long without effect is a fault
+NICENESS = 10         # the soak's priority below the other tests' (see setUp)
 
 DIRECTIONS = ["Left", "Right", "Up", "Down", "a", "d", "w", "s"]
 
@@ -92,6 +94,11 @@ def summary(counts, before):
 class Soak(rig.XCase):
     e2e_seconds = 125  # the longest entry: started first
     def setUp(self):
+        # Fast play takes all the processor it is given, for a set time: at
+        # a lower priority (the rig, its X server and the program alike) it
+        # takes what the tests beside it leave, rather than slowing them,
+        # and plays fewer frames on a busy machine.
+        os.nice(NICENESS)
         super().setUp()
         seed = rig.config["soak_seed"]
         self.seed = seed if seed is not None else int(time.time() * 1000) % 1000000007

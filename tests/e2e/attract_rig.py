@@ -187,8 +187,9 @@ def mono_of(shot):
     return red.replace(b"\xff", b"\x01")
 
 
-def captures_for(x, window, seconds):
-    """Captures the window for that long, as fast as it goes. Returns every
+def captures_for(x, window, seconds, step=0.01):
+    """Captures the window for that long, step seconds apart (an animation
+    frame shows for 50 ms, so each is captured a few times). Returns every
     picture it saw, in order, each once per showing (a capture equal to the
     one before it is not repeated), and how many captures were taken. A
     capture that fell in the middle of a flush is among them."""
@@ -200,23 +201,24 @@ def captures_for(x, window, seconds):
         taken += 1
         if not seen or seen[-1] != shot:
             seen.append(shot)
+        time.sleep(step)
     return seen, taken
 
 
-def wait_mono(x, window, want, timeout=20):
-    """Waits for two equal captures in a row, taken back to back, that show
-    the Mono want (an animation frame holds for about three captures);
-    returns the capture. On timeout the last capture is saved, with its
-    difference from want, and the error names it."""
+def wait_mono(x, window, want, timeout=20, step=0.02):
+    """Waits for a capture that shows the Mono want and equals the capture
+    taken right after it (so neither was taken in the middle of a flush),
+    trying every step seconds; returns the capture. On timeout the last
+    capture is saved, with its difference from want, and the error names it."""
+    expected = rig.mono_picture(want)
     deadline = time.monotonic() + rig.patience(timeout)
-    before = None
     while True:
         shot = rig.capture(x, window)
-        if shot == before and mono_of(shot) == want:
+        if shot == expected and rig.capture(x, window) == shot:
             return shot
-        before = shot
         if time.monotonic() > deadline:
-            rig.timed_out("the expected attract picture", timeout, x, shot, rig.mono_picture(want))
+            rig.timed_out("the expected attract picture", timeout, x, shot, expected)
+        time.sleep(step)
 
 
 # ---------------------------------------------------------------- status row

@@ -77,6 +77,12 @@ def build_tool(key, name):
     return os.path.abspath(path)
 
 
+_WHITE_UNLESS_ZERO = bytes([0]) + bytes([255]) * 255
+
+
 def mono_picture(mono, width=GAME_SIZE[0], height=GAME_SIZE[1]):
     """A picture of bytes one a pixel (0 black, anything else white)."""
-    return Picture(width, height, bytes(255 if v else 0 for v in mono for _ in range(3)))
+    plane = bytes(mono).translate(_WHITE_UNLESS_ZERO)
+    rgb = bytearray(3 * len(plane))
+    rgb[0::3] = rgb[1::3] = rgb[2::3] = plane
+    return Picture(width, height, rgb)

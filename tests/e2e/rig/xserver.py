@@ -1,6 +1,10 @@
 """Xvfb servers, and captures of their screens in process over one X
-connection a server (python3-xlib's GetImage)."""
+connection a server: python3-xlib's GetImage, or the same request of the
+MIT-SHM extension, which leaves the pixels in memory shared with the server
+instead of sending them over the connection."""
 
+import ctypes
+import ctypes.util
 import os
 import subprocess
 import time
@@ -8,6 +12,8 @@ import time
 try:
     from Xlib import X
     import Xlib.display
+    import Xlib.error
+    from Xlib.protocol import rq
 except ImportError as missing:
     raise ImportError("the end-to-end rig needs python3-xlib for /usr/bin/python3 "
                       "(bash tools/deps.sh test installs it)") from missing
@@ -27,6 +33,7 @@ class XServer:
         self.height = height
         self._connection = None
         self._screen = None
+        self._shared = None  # the _SharedImage of captures, False when there is none
         self.last_capture = None  # (time.monotonic(), Picture) of the latest capture
 
     def connection(self):
@@ -40,6 +47,15 @@ class XServer:
         if self._screen is None:
             self._screen = _Screen(self.connection())
         return self._screen
+
+    def shared_image(self):
+        """The memory that the server writes captures to, or None when this
+        server and the rig share none."""
+        if self._shared is None:
+            screen = self.screen()
+            self._shared = _SharedImage.attach(self.connection(),
+                                               screen.bytes_per_line(self.width) * self.height)
+        return self._shared or None
 
     def env(self, **extra):
         env = dict(os.environ)
@@ -67,6 +83,9 @@ class XServer:
                 pass
             self._connection = None
             self._screen = None
+        if self._shared:
+            self._shared.detach()
+        self._shared = None
         _end_process(self.proc)
         if _servers and _servers[-1] is self:
             _servers.pop()
@@ -181,6 +200,83 @@ class _Screen:
         self.pad = form.scanline_pad
         self.msb_first = info.image_byte_order == X.MSBFirst
 
+    def bytes_per_line(self, width):
+        return (width * self.bpp + self.pad - 1) // self.pad * self.pad // 8
+
+
+# MIT-SHM's requests (X11/extensions/shmproto.h) that python3-xlib lacks.
+class _ShmAttach(rq.Request):
+    _request = rq.Struct(rq.Card8("opcode"), rq.Opcode(1), rq.RequestLength(),
+                         rq.Card32("shmseg"), rq.Card32("shmid"), rq.Bool("read_only"),
+                         rq.Pad(3))
+
+
+class _ShmGetImage(rq.ReplyRequest):
+    _request = rq.Struct(rq.Card8("opcode"), rq.Opcode(4), rq.RequestLength(),
+                         rq.Drawable("drawable"), rq.Int16("x"), rq.Int16("y"),
+                         rq.Card16("width"), rq.Card16("height"), rq.Card32("plane_mask"),
+                         rq.Card8("format"), rq.Pad(3), rq.Card32("shmseg"),
+                         rq.Card32("offset"))
+    _reply = rq.Struct(rq.ReplyCode(), rq.Card8("depth"), rq.Card16("sequence_number"),
+                       rq.ReplyLength(), rq.Card32("visual"), rq.Card32("size"), rq.Pad(16))
+
+
+_libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+_libc.shmat.restype = ctypes.c_void_p
+_libc.shmat.argtypes = (ctypes.c_int, ctypes.c_void_p, ctypes.c_int)
+_libc.shmdt.argtypes = (ctypes.c_void_p,)
+_libc.shmctl.argtypes = (ctypes.c_int, ctypes.c_int, ctypes.c_void_p)
+_IPC_PRIVATE, _IPC_CREAT, _IPC_RMID = 0, 0o1000, 0
+
+
+class _SharedImage:
+    """A System V shared memory segment that one server has attached, as
+    big as its screen. The segment is marked for removal once both sides
+    hold it, so it goes with the rig or the server, however they end."""
+
+    def __init__(self, connection, opcode, segment, address, size):
+        self.connection = connection
+        self.opcode = opcode
+        self.segment = segment
+        self.address = address
+        self.size = size
+
+    @classmethod
+    def attach(cls, connection, size):
+        """The segment, or False when the server has no MIT-SHM or the
+        segment cannot be made or attached (captures then go over the
+        connection)."""
+        extension = connection.query_extension("MIT-SHM")
+        if extension is None:
+            return False
+        shmid = _libc.shmget(_IPC_PRIVATE, size, _IPC_CREAT | 0o600)
+        if shmid < 0:
+            return False
+        address = _libc.shmat(shmid, None, 0)
+        if address in (None, ctypes.c_void_p(-1).value):
+            _libc.shmctl(shmid, _IPC_RMID, None)
+            return False
+        segment = connection.display.allocate_resource_id()
+        failed = Xlib.error.CatchError()
+        _ShmAttach(display=connection.display, onerror=failed, opcode=extension.major_opcode,
+                   shmseg=segment, shmid=shmid, read_only=False)
+        connection.sync()
+        _libc.shmctl(shmid, _IPC_RMID, None)
+        if failed.get_error():
+            _libc.shmdt(address)
+            return False
+        return cls(connection, extension.major_opcode, segment, address, size)
+
+    def get_image(self, drawable, left, top, width, height, length):
+        """The ZPixmap bytes of the area, length of them."""
+        _ShmGetImage(display=self.connection.display, opcode=self.opcode, drawable=drawable,
+                     x=left, y=top, width=width, height=height, plane_mask=0xFFFFFFFF,
+                     format=X.ZPixmap, shmseg=self.segment, offset=0)
+        return ctypes.string_at(self.address, length)
+
+    def detach(self):
+        _libc.shmdt(self.address)
+
 
 def capture(x, window=None):
     """The screen as shown, pixel for pixel: the whole root window, or the
@@ -188,9 +284,13 @@ def capture(x, window=None):
     left, top, width, height = ((0, 0, x.width, x.height) if window is None else
                                 (window.x, window.y, window.width, window.height))
     screen = x.screen()
-    reply = screen.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
-    bytes_per_line = (width * screen.bpp + screen.pad - 1) // screen.pad * screen.pad // 8
-    shot = decode_pixels(reply.data, width, height, screen.bpp, bytes_per_line,
+    bytes_per_line = screen.bytes_per_line(width)
+    shared = x.shared_image()
+    if shared is not None and bytes_per_line * height <= shared.size:
+        data = shared.get_image(screen.root, left, top, width, height, bytes_per_line * height)
+    else:
+        data = screen.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF).data
+    shot = decode_pixels(data, width, height, screen.bpp, bytes_per_line,
                          screen.msb_first, screen.masks)
     x.last_capture = (time.monotonic(), shot)
     return shot

@@ -48,6 +48,10 @@ extern "C" void *allegro_icon;  // Allegro's X11 window icon, as XPM data
 #endif
 
 #ifdef __linux__
+#include <sys/shm.h>
+
+#include <cstring>
+
 #include "gfx/pad_device.h"
 #endif
 #ifdef ALLEGRO_WINDOWS
@@ -190,6 +194,32 @@ void end_when_display_lost()
 {
 #ifdef ALLEGRO_WITH_XWINDOWS
     XSetIOErrorHandler(on_display_lost);
+#endif
+}
+
+// With a local X server the library keeps its screen image in a System V
+// shared memory segment, which it removes only in its shutdown: a program
+// killed, crashed or cut off from its display would leave the segment (a
+// megabyte or so) until the machine restarts. Once the mode is set, both
+// the program and the server hold it, so it is marked for removal at once:
+// the system frees it when the last of them lets go. The program's own
+// segments are those its address space maps from "/SYSV…", whose inode
+// number is the segment's id.
+void free_shared_screen_at_end()
+{
+#if defined(ALLEGRO_WITH_XWINDOWS) && defined(__linux__)
+    std::FILE *maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr)
+        return;
+    char line[4352];  // a path of PATH_MAX and the fields before it
+    while (std::fgets(line, sizeof line, maps) != nullptr) {
+        unsigned long inode = 0;
+        char name[6] = "";
+        if (std::sscanf(line, "%*s %*s %*s %*s %lu %5s", &inode, name) == 2 &&
+            std::strcmp(name, "/SYSV") == 0)
+            shmctl(static_cast<int>(inode), IPC_RMID, nullptr);
+    }
+    std::fclose(maps);
 #endif
 }
 
@@ -754,6 +784,7 @@ int gfx_init()
     choose_display(&mode, &width, &height);
     if (set_gfx_mode(mode, width, height, 0, 0) != 0)
         fatal("allegro:set_gfx_mode");
+    free_shared_screen_at_end();
     if (install_timer() != 0)
         fatal("allegro:install_timer");
     if (install_keyboard() != 0)

@@ -215,10 +215,20 @@ class EndlessMap(Quit):
                         self.check_ended(prog, -signal.SIGTERM, asked_at, what)
 
 
+def shared_segments(creator=None):
+    """The ids of the System V shared memory segments on the machine, or of
+    those that process creator made."""
+    with open("/proc/sysvipc/shm") as f:
+        rows = [line.split() for line in f.readlines()[1:]]
+    return {int(row[1]) for row in rows if creator is None or int(row[4]) == creator}
+
+
 class FatalSignals(Quit):
     """SIGQUIT and SIGSEGV end the program by that very signal, at once,
     without the library's shutdown message and without a second fault
-    (drawing into the freed screen used to turn either into a SIGSEGV)."""
+    (drawing into the freed screen used to turn either into a SIGSEGV).
+    The shared memory through which the program shows its screen on a local
+    X server goes with it, although its shutdown never ran."""
 
     def test_quit_and_crash_signals_end_by_the_signal(self):
         for which in ("dotwick", "dotwick_con"):
@@ -227,9 +237,14 @@ class FatalSignals(Quit):
                     what = "%s %s %s" % (which, sig.name, place)
                     with self.subTest(what):
                         prog = self.reach(which, place)
+                        made = shared_segments(prog.pid)
+                        self.assertTrue(made, "%s: no shared memory with the X server (has the "
+                                        "machine run out of segments? ipcs -m)" % what)
                         os.kill(prog.pid, sig)
                         self.assertEqual(prog.wait(END_TIMEOUT), -sig, what)
                         self.assertNotIn("Shutting down", prog.stderr(), what)
+                        rig.wait_for(lambda: made.isdisjoint(shared_segments()), x=self.x,
+                                     what="%s: its shared memory to be freed" % what)
 
     def start(self, which, maps, **kw):
         # No core file in the working directory: the end is what is judged.

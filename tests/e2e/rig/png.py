@@ -93,35 +93,47 @@ def read_png_image(path):
         raise ValueError("%s: %d bytes of pixel data, expected %d"
                          % (path, len(raw), height * (1 + stride)))
     prev = bytearray(stride)
-    out = bytearray()
+    pixels = bytearray()
     pos = 0
     for _ in range(height):
         kind = raw[pos]
         line = bytearray(raw[pos + 1:pos + 1 + stride])
         pos += 1 + stride
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                line[i] = (line[i] + _paeth(a, b, c)) & 0xFF
-        for i in range(0, stride, channels):
-            if channels == 1:
-                out += bytes((line[i],)) * 3 + b"\xff"
-            elif channels == 2:
-                out += bytes((line[i],)) * 3 + bytes((line[i + 1],))
-            elif channels == 3:
-                out += line[i:i + 3] + b"\xff"
-            else:
-                out += line[i:i + 4]
+        if kind != 0:  # the rig writes its pictures unfiltered
+            _unfilter(kind, line, prev, channels)
+        pixels += line
         prev = line
-    return PngImage(width, height, colour_type, out)
+    return PngImage(width, height, colour_type, _rgba(pixels, channels))
+
+
+def _unfilter(kind, line, prev, channels):
+    """Undoes a row's filter (1 Sub, 2 Up, 3 Average, 4 Paeth) in place."""
+    for i in range(len(line)):
+        a = line[i - channels] if i >= channels else 0
+        b = prev[i]
+        c = prev[i - channels] if i >= channels else 0
+        if kind == 1:
+            line[i] = (line[i] + a) & 0xFF
+        elif kind == 2:
+            line[i] = (line[i] + b) & 0xFF
+        elif kind == 3:
+            line[i] = (line[i] + (a + b) // 2) & 0xFF
+        elif kind == 4:
+            line[i] = (line[i] + _paeth(a, b, c)) & 0xFF
+
+
+def _rgba(pixels, channels):
+    """Pixels of 1 to 4 channels (grey, grey-alpha, RGB, RGBA) as RGBA."""
+    count = len(pixels) // channels
+    out = bytearray(b"\xff") * (4 * count)
+    if channels <= 2:
+        out[0::4] = out[1::4] = out[2::4] = pixels[0::channels]
+        if channels == 2:
+            out[3::4] = pixels[1::2]
+    else:
+        for channel in range(channels):
+            out[channel::4] = pixels[channel::channels]
+    return out
 
 
 def read_png(path):

@@ -296,10 +296,13 @@ class Page:
                                    "page status: %r)" % (timeout, what, saved, self.status()))
             time.sleep(step)
 
-    def wait_picture(self, test, what, timeout=20):
-        """Waits for a capture of the canvas that passes test; returns it."""
+    def wait_picture(self, test, what, timeout=20, step=0.05):
+        """Waits for a capture of the canvas that passes test; returns it.
+        A capture costs the browser a read and a deflate of the whole
+        canvas, so one is taken every step seconds: every picture a case
+        waits for this way holds far longer (a level start 1.5 s)."""
         return self.wait(lambda: (lambda shot: shot if test(shot) else None)(self.capture()),
-                         what, timeout)
+                         what, timeout, step)
 
     def wait_line(self, line, timeout=20):
         """Waits for that line in the console panel; returns every line."""

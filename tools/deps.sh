@@ -8,15 +8,15 @@ set -euo pipefail
 play_packages=(g++ cmake make pkg-config liballegro4-dev)
 linux_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   libclang-rt-14-dev valgrind xvfb xdotool x11-utils python3
-  appstream desktop-file-utils mandoc dpkg-dev python3-xlib python3-pytest evilwm)
+  appstream desktop-file-utils mandoc dpkg-dev python3-xlib python3-pil python3-pytest evilwm)
 test_packages=("${linux_packages[@]}")
 # The Windows build, and its tests under Wine.
 windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdotool
-  x11-utils python3 python3-xlib python3-pytest)
+  x11-utils python3 python3-xlib python3-pil python3-pytest)
 test_packages+=("${windows_packages[@]}")
 # The browser build, and its tests in headless Chromium.
-web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib xvfb xdotool
-  x11-utils)
+web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib python3-pil
+  xvfb xdotool x11-utils)
 test_packages+=("${web_packages[@]}")
 
 case "${1:-play}" in

@@ -1,7 +1,7 @@
 """The end-to-end rig: the real programs under a real X server.
 
-The standard library and python3-xlib (captures, in process over one X
-connection a server), with the X tools Xvfb, xdotool and xwininfo; pytest
+The standard library, python3-xlib (captures, in process over one X
+connection a server) and python3-pil (their pixels as RGB), with the X tools Xvfb, xdotool and xwininfo; pytest
 runs the cases (conftest.py turns its options into config).
 
     x = start_x(640, 480)                  # Xvfb, 24-bit, on a free display

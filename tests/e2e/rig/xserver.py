@@ -17,6 +17,11 @@ try:
 except ImportError as missing:
     raise ImportError("the end-to-end rig needs python3-xlib for /usr/bin/python3 "
                       "(bash tools/deps.sh test installs it)") from missing
+try:
+    import PIL.Image  # turns a capture's pixels into RGB at C speed
+except ImportError as missing:
+    raise ImportError("the end-to-end rig needs python3-pil for /usr/bin/python3 "
+                      "(bash tools/deps.sh test installs it)") from missing
 
 from .picture import Picture
 from .process import _die_with_parent, _end_process, _live
@@ -146,6 +151,24 @@ def _mask_shift_bits(mask):
     return shift, bits
 
 
+# The imaging library's raw modes for RGB pictures of 24 and 32 bits a pixel.
+_PIL_RGB_LAYOUTS = {"RGB", "BGR", "RGBX", "BGRX", "XRGB", "XBGR"}
+
+
+def _byte_layout(step, msb_first, masks):
+    """The channel of each byte of a pixel in memory ("R", "G", "B", or "X"
+    for a byte of none), as a string, or None when a channel is not one
+    whole byte."""
+    names = ["X"] * step
+    for name, mask in zip("RGB", masks):
+        shift, bits = _mask_shift_bits(mask)
+        if bits != 8 or shift % 8 or shift // 8 >= step:
+            return None
+        byte = shift // 8  # within the pixel's value
+        names[step - 1 - byte if msb_first else byte] = name
+    return "".join(names)
+
+
 def decode_pixels(pixels, width, height, bpp, bytes_per_line, msb_first, masks):
     """Z-format pixel data (TrueColor, 16, 24 or 32 bits a pixel; masks is
     (red, green, blue)) as a Picture."""
@@ -155,19 +178,13 @@ def decode_pixels(pixels, width, height, bpp, bytes_per_line, msb_first, masks):
         raise ValueError("pixel data cut short")
     step = bpp // 8
 
-    # The usual case, 8 bits a channel on byte boundaries: slice whole planes.
-    if bpp in (24, 32) and all(_mask_shift_bits(m)[1] == 8 and _mask_shift_bits(m)[0] % 8 == 0
-                               for m in masks):
-        if bytes_per_line != width * step:
-            pixels = b"".join(pixels[row * bytes_per_line:row * bytes_per_line + width * step]
-                              for row in range(height))
-        pixels = pixels[:width * height * step]
-        out = bytearray(width * height * 3)
-        for channel, mask in enumerate(masks):
-            byte = _mask_shift_bits(mask)[0] // 8  # byte within the pixel value
-            index = step - 1 - byte if msb_first else byte
-            out[channel::3] = pixels[index::step]
-        return Picture(width, height, out)
+    # The usual case, 8 bits a channel on byte boundaries in an order that
+    # the imaging library reads (BGRX on a little-endian 24-bit screen).
+    layout = _byte_layout(step, msb_first, masks)
+    if layout in _PIL_RGB_LAYOUTS:
+        rgb = PIL.Image.frombytes("RGB", (width, height), pixels, "raw", layout,
+                                   bytes_per_line, 1).tobytes()
+        return Picture(width, height, rgb)
 
     order = "big" if msb_first else "little"
     channels = [_mask_shift_bits(m) + (m,) for m in masks]

@@ -294,7 +294,7 @@ class GamesLayout(LauncherCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.build = os.path.join(Installed.root, "games build")
-        cmake("-S", rig.config["source"], "-B", cls.build, "-DCMAKE_BUILD_TYPE=Release",
+        cmake("-S", rig.config["source"], "-B", cls.build, "-DCMAKE_BUILD_TYPE=None",
               *GAMES_LAYOUT)
         # A few jobs only: the other cases may be running beside this one.
         cmake("--build", cls.build, "-j%d" % min(4, len(os.sched_getaffinity(0))), timeout=900)

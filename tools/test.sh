@@ -37,11 +37,10 @@ logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"
 
 # Three rounds, the trees side by side in each: every tree configured and
-# built (the windows tree after the static Allegro it links); every tree
-# tested but for the Windows frame pace case; that case alone. No tree's
-# tests run beside compilers, and the pace case, which measures the
-# programs' frames under Wine, beside no other test.
-pace_case='^e2e_test_windows\.FramePace$'
+# built (the windows tree after the static Allegro it links); the Linux
+# trees and the browser build tested; the Windows tree tested. No tree's
+# tests run beside compilers, and the programs under Wine, whose frame pace
+# a case measures, run beside no other tree's tests.
 build_tree() {
   local tree=$1
   if [[ $tree == windows ]]; then
@@ -63,17 +62,8 @@ test_tree() {
     ctest --test-dir build-web -L web --output-on-failure --no-tests=error
     return
   fi
-  if [[ $1 == windows ]]; then
-    echo "--- ctest --preset windows -E '$pace_case'"
-    ctest --preset windows -E "$pace_case"
-    return
-  fi
   echo "--- ctest --preset $1"
   ctest --preset "$1"
-}
-test_pace() {
-  echo "--- ctest --preset windows -R '$pace_case'"
-  ctest --preset windows -R "$pace_case"
 }
 start() {
   local step=$1 tree
@@ -100,8 +90,8 @@ else
   done
 fi
 wait
-round test_tree "${linux_trees[@]}" web windows
-round test_pace windows
+round test_tree "${linux_trees[@]}" web
+round test_tree windows
 
 failed=()
 for tree in "${trees[@]}"; do

@@ -38,9 +38,9 @@ rm -rf "$logs" && mkdir -p "$logs"
 
 # Three rounds, the trees side by side in each: every tree configured and
 # built (the windows tree after the static Allegro it links); the Linux
-# trees and the browser build tested; the Windows tree tested. No tree's
-# tests run beside compilers, and the programs under Wine, whose frame pace
-# a case measures, run beside no other tree's tests.
+# trees and the browser build tested, and the Wine prefix made; the Windows
+# tree tested. No tree's tests run beside compilers, and the programs under
+# Wine, whose frame pace a case measures, run beside no other tree's tests.
 build_tree() {
   local tree=$1
   if [[ $tree == windows ]]; then
@@ -64,6 +64,13 @@ test_tree() {
   fi
   echo "--- ctest --preset $1"
   ctest --preset "$1"
+}
+# The Wine prefix that every Windows group copies (wineboot, some 10 s),
+# made beside the Linux tests; the windows preset's fixture entry then
+# finds it ready.
+make_wine_prefix() {
+  echo "--- ctest --preset windows -R '^e2e_windows_wine_template\$'"
+  ctest --preset windows -R '^e2e_windows_wine_template$'
 }
 start() {
   local step=$1 tree
@@ -90,7 +97,9 @@ else
   done
 fi
 wait
-round test_tree "${linux_trees[@]}" web
+start test_tree "${linux_trees[@]}" web
+start make_wine_prefix windows
+wait
 round test_tree windows
 
 failed=()

@@ -85,17 +85,20 @@ round() {
   wait
 }
 
-# The Linux trees build while the packages of the Windows and browser
-# builds install (on a new machine, a minute and more of downloads).
+# The Linux trees build while the packages of the browser and Windows
+# builds install (on a new machine, a minute or two of downloads); each of
+# those two builds starts once its own packages are in. The Windows build
+# comes last: it fetches Allegro's source, which may mean an apt-get update,
+# and that would fail beside another apt-get.
 start build_tree "${linux_trees[@]}"
-if bash tools/deps.sh windows && bash tools/deps.sh web; then
-  start build_tree windows web
-else
-  for tree in windows web; do
-    echo "FAILED: bash tools/deps.sh windows && bash tools/deps.sh web" >"$logs/$tree.log"
+for tree in web windows; do
+  if bash tools/deps.sh "$tree"; then
+    start build_tree "$tree"
+  else
+    echo "FAILED: bash tools/deps.sh $tree" >"$logs/$tree.log"
     echo 1 >"$logs/$tree.status"
-  done
-fi
+  fi
+done
 wait
 start test_tree "${linux_trees[@]}" web
 start make_wine_prefix windows

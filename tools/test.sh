@@ -85,20 +85,26 @@ round() {
   wait
 }
 
-# The Linux trees build while the packages of the browser and Windows
+# The Linux trees build while the packages of the Windows and browser
 # builds install (on a new machine, a minute or two of downloads); each of
-# those two builds starts once its own packages are in. The Windows build
-# comes last: it fetches Allegro's source, which may mean an apt-get update,
-# and that would fail beside another apt-get.
+# those two builds starts once its own packages are in, the Windows build
+# (the longer) first, once Allegro's source is fetched too: fetching may run
+# apt-get update, which would fail beside the browser packages' apt-get.
+not_built() {
+  echo "FAILED: $2" >"$logs/$1.log"
+  echo 1 >"$logs/$1.status"
+}
 start build_tree "${linux_trees[@]}"
-for tree in web windows; do
-  if bash tools/deps.sh "$tree"; then
-    start build_tree "$tree"
-  else
-    echo "FAILED: bash tools/deps.sh $tree" >"$logs/$tree.log"
-    echo 1 >"$logs/$tree.status"
-  fi
-done
+if bash tools/deps.sh windows && bash tools/windows.sh --fetch; then
+  start build_tree windows
+else
+  not_built windows "bash tools/deps.sh windows && bash tools/windows.sh --fetch"
+fi
+if bash tools/deps.sh web; then
+  start build_tree web
+else
+  not_built web "bash tools/deps.sh web"
+fi
 wait
 start test_tree "${linux_trees[@]}" web
 start make_wine_prefix windows

@@ -2,7 +2,9 @@
 # Builds the Windows programs into build-win/: dotwick.exe, dotwick_con.exe
 # and the players' zip (dotwick-VERSION-windows.zip), through the "windows"
 # preset of CMakePresets.json. With --library, only the static Allegro that
-# the preset needs (tools/test.sh builds it so, before the windows workflow).
+# the preset needs (tools/test.sh builds it so, before the windows workflow);
+# with --fetch, only Allegro's source (tools/test.sh fetches it before any
+# build starts, as fetching may run apt-get, which fails beside another).
 #
 # Installs what is missing (tools/deps.sh windows), fetches Debian's source of
 # Allegro 4.4 (adding a deb-src entry beside the machine's Debian one when
@@ -98,6 +100,10 @@ build_allegro() {
   echo "$sum" > "$stamp"
 }
 
+if [[ ${1:-} == --fetch ]]; then
+  fetch_allegro >/dev/null
+  exit 0
+fi
 build_allegro
 [[ ${1:-} == --library ]] && exit 0
 (cd "$top" && cmake --preset windows -B "$out" -DDOTWICK_ALLEGRO_PREFIX="$prefix" >/dev/null)

@@ -32,10 +32,11 @@ add_deb_src() {
   echo "Adding Debian source entries as $dir/dotwick-deb-src.*" >&2
   local own=$dir/dotwick-deb-src
   "${as_root[@]}" rm -f "$own.sources" "$own.list"
-  cat "$dir"/*.sources 2>/dev/null | awk -v RS= -v ORS='\n\n' \
+  # either kind of file may be missing, which is no failure
+  { cat "$dir"/*.sources 2>/dev/null || true; } | awk -v RS= -v ORS='\n\n' \
     '/(^|\n)Types:[^\n]*deb/ && /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' |
     "${as_root[@]}" tee "$own.sources.new" >/dev/null
-  cat /etc/apt/sources.list "$dir"/*.list 2>/dev/null | sed -n -E 's/^deb (.*debian.*)$/deb-src \1/p' |
+  { cat /etc/apt/sources.list "$dir"/*.list 2>/dev/null || true; } | sed -n -E 's/^deb (.*debian.*)$/deb-src \1/p' |
     "${as_root[@]}" tee "$own.list.new" >/dev/null
   local kind found=0
   for kind in sources list; do
@@ -101,7 +102,7 @@ build_allegro() {
 }
 
 if [[ ${1:-} == --fetch ]]; then
-  fetch_allegro >/dev/null
+  orig=$(fetch_allegro)  # as build_allegro calls it
   exit 0
 fi
 build_allegro

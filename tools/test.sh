@@ -8,8 +8,8 @@
 #
 # What a preset cannot express is done here: the packages (tools/deps.sh:
 # the Linux trees' first, the others' while those build), the static
-# Allegro for Windows (tools/windows.sh --library) before the windows tree
-# is configured, and the browser build, which Emscripten's emcmake
+# Allegro for Windows (its source by tools/windows.sh --fetch, the library
+# by --library) before the windows tree is configured, and the browser build, which Emscripten's emcmake
 # configures (tools/web.sh). A workflow preset of
 # CMake 3.25 configures one tree only, so no single workflow covers them.
 # Each tree writes its log to

@@ -41,9 +41,10 @@ def reduce(shot, n):
 
 
 def capture_large(x, window, band_pixels=2000000):
-    """rig.capture of a large area, taken in bands: one reply of many
-    megabytes takes the X library seconds to read, the same pixels in a few
-    smaller replies a fraction of that."""
+    """rig.capture of a large area, taken in bands: where a capture goes
+    over the connection (no shared memory), one reply of many megabytes
+    takes the X library seconds to read, the same pixels in a few smaller
+    replies a fraction of that."""
     rows = max(1, band_pixels // window.width)
     bands = [rig.capture(x, rig.Window(None, window.x, top, window.width,
                                        min(rows, window.y + window.height - top), ""))

@@ -12,9 +12,10 @@
 # by --library) before the windows tree is configured, and the browser
 # build, which Emscripten's emcmake configures (tools/web.sh). A workflow
 # preset of CMake 3.25 configures one tree only, so no single workflow
-# covers them. Each tree writes its log to build-logs/TREE.log; the logs are printed once all have ended, each with
-# ctest's own closing lines, then one closing line of this script. The
-# status is 1 when any step of any tree failed.
+# covers them. Each tree writes its log to build-logs/TREE.log; the logs
+# are printed once all have ended, each with ctest's own closing lines,
+# then one closing line of this script. The status is 1 when any step of
+# any tree failed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

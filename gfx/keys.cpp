@@ -5,13 +5,11 @@
 
 #include "gfx/gfx.h"
 
-#ifndef __EMSCRIPTEN__
-#include <allegro.h>  // the KEY_ scancodes
-#endif
-
+// A row's platform key: the page's code on the web, the scancode elsewhere.
 #ifdef __EMSCRIPTEN__
 #define PLATFORM_KEY(scancode, code) code
 #else
+#include <allegro.h>  // the KEY_ scancodes
 #define PLATFORM_KEY(scancode, code) scancode
 #endif
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 constexpr std::int32_t CELL_SIZE = 20;  // pixels on each side of a maze cell
+constexpr std::int32_t HALF_CELL = CELL_SIZE / 2;  // from a cell's edge to its middle
 
 // The playfield: 30 x 20 cells, 600 x 400 pixels.
 constexpr std::int32_t PLAYFIELD_COLS = 30;
@@ -94,7 +95,8 @@ struct GateProbe {
 };
 // clang-format off
 constexpr GateProbe EYES_PROBES[4] = {
-    {-10, 10, DIR_LEFT}, {30, 10, DIR_RIGHT}, {10, -10, DIR_UP}, {10, 30, DIR_DOWN},
+    {-HALF_CELL, HALF_CELL, DIR_LEFT}, {CELL_SIZE + HALF_CELL, HALF_CELL, DIR_RIGHT},
+    {HALF_CELL, -HALF_CELL, DIR_UP},   {HALF_CELL, CELL_SIZE + HALF_CELL, DIR_DOWN},
 };
 // clang-format on
 

@@ -40,10 +40,9 @@ dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp)
 target_link_libraries(dotwick PRIVATE dotwick_game)
 
 # The page, and the shipped maps it hands the program.
-foreach(page_file index.html page.js)
-  configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
-endforeach()
-foreach(map_file map00.txt map01.txt map02.txt)
+configure_file(web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+configure_file(web/page.js ${CMAKE_BINARY_DIR}/page.js @ONLY)  # with the map names
+foreach(map_file ${DOTWICK_MAP_NAMES})
   configure_file(data/${map_file} ${CMAKE_BINARY_DIR}/maps/${map_file} COPYONLY)
 endforeach()
 

@@ -62,7 +62,7 @@ foreach(text ${DOTWICK_ZIP_TEXTS})
 endforeach()
 
 install(TARGETS dotwick dotwick_con RUNTIME DESTINATION .)
-install(FILES data/map00.txt data/map01.txt data/map02.txt ${DOTWICK_ZIP_TEXT_FILES}
+install(FILES ${DOTWICK_MAP_FILES} ${DOTWICK_ZIP_TEXT_FILES}
   DESTINATION .)
 # The zip's programs are stripped (about half the size); the build's keep
 # their symbols and debugging sections, at the same addresses, for debugging.
@@ -95,7 +95,8 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/e2e-rig.json CONTENT "{
   \"dotwick_con\": \"$<TARGET_FILE:dotwick_con>\",
   \"image_dump\": \"$<TARGET_FILE:image_dump>\",
   \"wine_template\": \"${DOTWICK_WINE_DIR}/template\",
-  \"sanitized\": false
+  \"sanitized\": false,
+  \"maps\": ${DOTWICK_MAP_NAMES_JSON}
 }
 ")
 

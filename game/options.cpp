@@ -16,11 +16,7 @@ constexpr const char *OPTION_LINES =
     "  --version       show the version and exit\n";
 
 // The version as the version record writes it: 1.00.
-std::string version()
-{
-    const std::string minor = std::to_string(DOTWICK_VERSION_MINOR);
-    return std::to_string(DOTWICK_VERSION_MAJOR) + (minor.size() < 2 ? ".0" : ".") + minor;
-}
+std::string version() { return DOTWICK_VERSION; }
 
 std::string usage_line() { return std::string("Usage: ") + program_name() + " [OPTION]...\n"; }
 

@@ -42,6 +42,12 @@ constexpr int map_char_code(int c)
     }
 }
 
+// The map files, one a level in turn (the level modulo their count), read
+// from the working directory or the folder that --maps names. The build
+// reads its list of shipped maps from this line (cmake/maps.cmake).
+constexpr const char *MAP_FILE_NAMES[] = {"map00.txt", "map01.txt", "map02.txt"};
+constexpr std::int32_t MAP_FILE_COUNT = sizeof MAP_FILE_NAMES / sizeof MAP_FILE_NAMES[0];
+
 // True for the two start markers, which leave their cell empty.
 constexpr bool is_start_marker(int c) { return c == '<' || c == '>'; }
 

@@ -27,7 +27,7 @@ constexpr const char *HELP =
 // The game's version as its version record writes it: 1.00.
 void print_version()
 {
-    std::printf("dotwick_mapcheck %d.%02d\n", DOTWICK_VERSION_MAJOR, DOTWICK_VERSION_MINOR);
+    std::printf("dotwick_mapcheck %s\n", DOTWICK_VERSION);
 }
 
 // The exit status once everything is written: status, or 1 with a line on

@@ -5,6 +5,7 @@
 // could not be written (a full disk, a closed pipe) ends with status 1 and a
 // line on stderr, whatever the maps held.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +56,10 @@ int bad_usage(const char *why, const char *arg)
 
 int main(int argc, char **argv)
 {
+    // A reader that has gone (a closed pipe) makes a failed write, which
+    // finish() reports, rather than a signal that ends the checker without a
+    // word: the game ignores it the same way.
+    std::signal(SIGPIPE, SIG_IGN);
     // Options come before the file names; "--" ends them.
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {

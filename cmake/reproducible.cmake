@@ -32,7 +32,7 @@ else()
       set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dotwick_git_dir}/logs/HEAD)
     endif()
   endif()
-  if(NOT DOTWICK_SOURCE_DATE_EPOCH)
+  if(NOT DOTWICK_SOURCE_DATE_EPOCH AND WIN32)
     message(WARNING "SOURCE_DATE_EPOCH is not set and the source is no git clone: "
       "the Windows programs and zip carry the build's clock")
   endif()

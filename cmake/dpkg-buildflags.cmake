@@ -1,6 +1,6 @@
 # A distribution's compiler and linker flags, as a Debian package build gets
 # them: dpkg-buildflags with DEB_BUILD_MAINT_OPTIONS=hardening=+all. Used as
-# the tool-chain file of the "distro" preset. CMake reads CXXFLAGS and
+# the tool-chain file of the "normal" preset. CMake reads CXXFLAGS and
 # LDFLAGS but not CPPFLAGS: they go before CXXFLAGS, as a package build
 # hands them over.
 find_program(DOTWICK_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)

@@ -41,7 +41,7 @@ foreach(program dotwick dotwick_con)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endforeach()
 
-install(FILES data/map00.txt data/map01.txt data/map02.txt
+install(FILES ${DOTWICK_MAP_FILES}
   DESTINATION ${DOTWICK_MAP_DIR})
 install(FILES gfx/dotwick.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 
@@ -76,10 +76,15 @@ configure_file(data/dotwick.metainfo.xml.in ${DOTWICK_METAINFO} @ONLY)
 install(FILES ${DOTWICK_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # One page serves both programs; the console build's name is a link to it.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+# Their headers carry the version and the release day.
+set(DOTWICK_MANUAL_PAGES)
+foreach(page dotwick.6 dotwick_mapcheck.6)
+  configure_file(data/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  list(APPEND DOTWICK_MANUAL_PAGES ${CMAKE_BINARY_DIR}/man/${page})
+endforeach()
 file(REMOVE ${CMAKE_BINARY_DIR}/man/dotwick_con.6)
 file(CREATE_LINK dotwick.6 ${CMAKE_BINARY_DIR}/man/dotwick_con.6 SYMBOLIC)
-install(FILES data/dotwick.6 data/dotwick_mapcheck.6 ${CMAKE_BINARY_DIR}/man/dotwick_con.6
+install(FILES ${DOTWICK_MANUAL_PAGES} ${CMAKE_BINARY_DIR}/man/dotwick_con.6
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # Uninstalling removes every file that the last install listed in

@@ -34,10 +34,9 @@ dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp)
 target_link_libraries(dotwick PRIVATE dotwick_game)
 
 # The page, and the shipped maps it hands the program.
-foreach(page_file index.html page.js)
-  configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
-endforeach()
-foreach(map_file map00.txt map01.txt map02.txt)
+configure_file(web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+configure_file(web/page.js ${CMAKE_BINARY_DIR}/page.js @ONLY)  # with the map names
+foreach(map_file ${DOTWICK_MAP_NAMES})
   configure_file(data/${map_file} ${CMAKE_BINARY_DIR}/maps/${map_file} COPYONLY)
 endforeach()
 
@@ -70,3 +69,11 @@ endforeach()
 # on Linux), over the web layer, for the web cases.
 dotwick_web_program(gfx_probe createGfxProbe tests/e2e/gfx_probe.cpp)
 set_target_properties(gfx_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
+
+# Two clones of the tree at other paths, built as tools/web.sh builds them
+# with nothing set by hand, must give byte-identical page files (label repro).
+find_program(DOTWICK_GIT git REQUIRED)
+add_test(NAME repro_web_files
+  COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/repro/two_builds.py
+    --source ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/repro --tree web)
+set_tests_properties(repro_web_files PROPERTIES LABELS "web;repro" TIMEOUT 1200 PROCESSORS 4)

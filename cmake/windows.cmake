@@ -62,7 +62,7 @@ foreach(text ${DOTWICK_ZIP_TEXTS})
 endforeach()
 
 install(TARGETS dotwick dotwick_con RUNTIME DESTINATION .)
-install(FILES data/map00.txt data/map01.txt data/map02.txt ${DOTWICK_ZIP_TEXT_FILES}
+install(FILES ${DOTWICK_MAP_FILES} ${DOTWICK_ZIP_TEXT_FILES}
   DESTINATION .)
 # The zip's programs are stripped (about half the size); the build's keep
 # their symbols and debugging sections, at the same addresses, for debugging.
@@ -71,6 +71,12 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dotwick)
 set(CPACK_PACKAGE_FILE_NAME dotwick-${PROJECT_VERSION}-windows)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# CPack runs under SOURCE_DATE_EPOCH (its strip stamps the programs with
+# it), then writes the zip again with its members in name order, each dated
+# SOURCE_DATE_EPOCH (cmake/zip-sorted.cmake).
+set(CPACK_DOTWICK_SOURCE_DATE_EPOCH ${DOTWICK_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/zip-sorted.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/zip-sorted.cmake)
 include(CPack)
 
 # The programs under Wine on Xvfb: /usr/bin/python3 runs the rig, wine64 the
@@ -95,7 +101,8 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/e2e-rig.json CONTENT "{
   \"dotwick_con\": \"$<TARGET_FILE:dotwick_con>\",
   \"image_dump\": \"$<TARGET_FILE:image_dump>\",
   \"wine_template\": \"${DOTWICK_WINE_DIR}/template\",
-  \"sanitized\": false
+  \"sanitized\": false,
+  \"maps\": ${DOTWICK_MAP_NAMES_JSON}
 }
 ")
 
@@ -111,3 +118,13 @@ add_test(NAME e2e_windows_wine_template
 set_tests_properties(e2e_windows_wine_template PROPERTIES
   LABELS "e2e;windows" TIMEOUT 300 FIXTURES_SETUP dotwick_wine_template)
 set_tests_properties(${DOTWICK_WINDOWS_TESTS} PROPERTIES FIXTURES_REQUIRED dotwick_wine_template)
+
+# Two clones of the tree at other paths, built by the windows preset over
+# this Allegro with nothing set by hand, must give byte-identical programs
+# and zip (label repro).
+find_program(DOTWICK_GIT git REQUIRED)
+add_test(NAME repro_windows_zip
+  COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/repro/two_builds.py
+    --source ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/repro --tree windows
+    --allegro ${DOTWICK_ALLEGRO_PREFIX})
+set_tests_properties(repro_windows_zip PROPERTIES LABELS "windows;repro" TIMEOUT 1200 PROCESSORS 4)

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int HALF = CELL_SIZE / 2;  // a quarter of a cell is HALF a side
 constexpr int ITEM_INSET = 5;        // dots and pellets sit 5 pixels in
 constexpr int PELLET_PERIOD = 6;     // pellets show for 3 frames of every 6
 constexpr int PELLET_SHOWN = 3;
@@ -35,32 +34,25 @@ void put_quarter(Game *game, const unsigned char *tile, int x, int y)
         put_tile(game, tile, x, y);
 }
 
-// The neighbour of index i in steps of +1 or -1, wrapped within 0 .. n-1.
-int wrapped(int i, int step, int n)
-{
-    const int j = i + step;
-    return j < 0 ? j + n : (j >= n ? j - n : j);
-}
-
 // The outline of the wall cell (c, r), its neighbours taken across the edges.
 void draw_wall(Game *game, int c, int r)
 {
     const int x = c * CELL_SIZE;
     const int y = r * CELL_SIZE;
     const unsigned char *row = game->maze[r];
-    const bool left = cell_open(row[wrapped(c, -1, game->cols)]);
-    const bool right = cell_open(row[wrapped(c, 1, game->cols)]);
-    const bool up = cell_open(game->maze[wrapped(r, -1, game->rows)][c]);
-    const bool down = cell_open(game->maze[wrapped(r, 1, game->rows)][c]);
+    const bool left = cell_open(row[fold(c - 1, game->cols)]);
+    const bool right = cell_open(row[fold(c + 1, game->cols)]);
+    const bool up = cell_open(game->maze[fold(r - 1, game->rows)][c]);
+    const bool down = cell_open(game->maze[fold(r + 1, game->rows)][c]);
     if (!(left || right || up || down))
         return;  // inside a wall mass
     put_quarter(game, quarter_tile(left, up, img::corner_top_left, img::wall_left, img::wall_top), x, y);
     put_quarter(game, quarter_tile(right, up, img::corner_top_right, img::wall_right, img::wall_top),
-                x + HALF, y);
+                x + HALF_CELL, y);
     put_quarter(game, quarter_tile(left, down, img::corner_bottom_left, img::wall_left, img::wall_bottom),
-                x, y + HALF);
+                x, y + HALF_CELL);
     put_quarter(game, quarter_tile(right, down, img::corner_bottom_right, img::wall_right, img::wall_bottom),
-                x + HALF, y + HALF);
+                x + HALF_CELL, y + HALF_CELL);
 }
 
 // Pellets are lit at frames 0, 1, 2, 6, 7, 8 and so on.

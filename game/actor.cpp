@@ -14,10 +14,10 @@ bool open_at(Game *game, std::int32_t x, std::int32_t y)
 // Brings a coordinate back into 0 .. extent; the extent itself stays.
 std::int32_t wrap_keeping_extent(std::int32_t v, std::int32_t extent)
 {
-    while (v < 0)
-        v += extent;
-    while (v > extent)
-        v -= extent;
+    if (v < 0)
+        return fold(v, extent);
+    if (v > extent)
+        return fold(v - 1, extent) + 1;
     return v;
 }
 
@@ -27,15 +27,15 @@ std::int32_t actor_exits(Game *game, std::int32_t x, std::int32_t y)
 {
     std::int32_t exits = DIR_NONE;
     if (y % CELL_SIZE == 0) {
-        if (open_at(game, x - 1, y + 10))
+        if (open_at(game, x - 1, y + HALF_CELL))
             exits |= DIR_LEFT;
-        if (open_at(game, x + 21, y + 10))
+        if (open_at(game, x + CELL_SIZE + 1, y + HALF_CELL))
             exits |= DIR_RIGHT;
     }
     if (x % CELL_SIZE == 0) {
-        if (open_at(game, x + 10, y - 1))
+        if (open_at(game, x + HALF_CELL, y - 1))
             exits |= DIR_UP;
-        if (open_at(game, x + 10, y + 21))
+        if (open_at(game, x + HALF_CELL, y + CELL_SIZE + 1))
             exits |= DIR_DOWN;
     }
     return exits;

@@ -27,7 +27,7 @@ enum Pose {
 };
 
 // Row every sprite stands on: the vertical middle of the window.
-int sprite_row(const Game *game) { return game->rows * 10 - 10; }
+int sprite_row(const Game *game) { return (game->rows - 1) * HALF_CELL; }
 
 // Draws one picture: scores, the pose's sprites at x, frame number k (from 1).
 void show_picture(Game *game, Pose pose, int x, int k, int ms)
@@ -94,7 +94,7 @@ int pause_frames(Game *game, int frames)
 
 int run_attract(Game *game)
 {
-    show_picture(game, POSE_OPENING, game->cols * 10, 0, OPENING_MS);
+    show_picture(game, POSE_OPENING, game->cols * HALF_CELL, 0, OPENING_MS);
     for (;;) {
         int code = read_action();
         if (!code)

@@ -39,7 +39,7 @@ void steer_eyes(Game *game, Ghost *ghost)
 {
     const std::int32_t x = ghost->x;
     const std::int32_t y = ghost->y;
-    if (gate_at(game, x + 10, y + 10)) {
+    if (gate_at(game, x + HALF_CELL, y + HALF_CELL)) {
         ghost->state = GHOST_HUNTING;
         return;
     }

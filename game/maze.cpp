@@ -11,6 +11,7 @@
 #endif
 
 #include "game/game.h"
+#include "util/text.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ std::FILE *open_map(const char *path)
 {
     std::FILE *file = open_regular_file(path);
     if (!file)
-        std::fprintf(stderr, "Error with file %s\n", path);
+        std::fprintf(stderr, "Error with file %s\n", shown_name(path).c_str());
     return file;
 }
 
@@ -134,7 +135,7 @@ void read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_re
             if (read == READ_STOPPED)
                 return;
             if (read == FILE_ENDED) {
-                std::fprintf(stderr, "Unexpected EOF in %s\n", path);
+                std::fprintf(stderr, "Unexpected EOF in %s\n", shown_name(path).c_str());
                 return;
             }
             game->maze[r][c] = static_cast<unsigned char>(map_char_code(ch));

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "util/text.h"
+
 namespace {
 
 constexpr const char *OPTION_LINES =
@@ -16,11 +18,7 @@ constexpr const char *OPTION_LINES =
     "  --version       show the version and exit\n";
 
 // The version as the version record writes it: 1.00.
-std::string version()
-{
-    const std::string minor = std::to_string(DOTWICK_VERSION_MINOR);
-    return std::to_string(DOTWICK_VERSION_MAJOR) + (minor.size() < 2 ? ".0" : ".") + minor;
-}
+std::string version() { return DOTWICK_VERSION; }
 
 std::string usage_line() { return std::string("Usage: ") + program_name() + " [OPTION]...\n"; }
 
@@ -30,6 +28,7 @@ OptionsOutcome answer(const std::string &text)
     return OPTIONS_DONE;
 }
 
+// The usage on stderr after why, whose quoted arguments are already escaped.
 OptionsOutcome bad_usage(const std::string &why)
 {
     const std::string name = program_name();
@@ -85,7 +84,7 @@ OptionsOutcome apply_option(Options *options, const OptionRow &row, const char *
     case OPT_ZOOM:
         options->display.zoom = read_zoom(value);
         if (options->display.zoom < 0)
-            return bad_usage(std::string("--zoom takes 1 to 8 or auto, not '") + value + "'");
+            return bad_usage(std::string("--zoom takes 1 to 8 or auto, not '") + shown_name(value) + "'");
         return OPTIONS_PLAY;
     case OPT_FULLSCREEN:
         options->display.fullscreen = 1;
@@ -117,12 +116,12 @@ OptionsOutcome parse_options(Options *options, int argc, char **argv)
         if (arg == "--" && i + 1 == argc)
             break;
         if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0)
-            return bad_usage("unexpected argument '" + arg + "'");
+            return bad_usage("unexpected argument '" + shown_name(arg.c_str()) + "'");
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
         const OptionRow *row = find_option(name);
         if (!row)
-            return bad_usage("unknown option '--" + name + "'");
+            return bad_usage("unknown option '--" + shown_name(name.c_str()) + "'");
         const char *value = nullptr;
         if (equals != std::string::npos && !row->takes_value)
             return bad_usage("option '--" + name + "' takes no value");

@@ -28,7 +28,6 @@ constexpr std::int32_t LAST_LEVEL = sizeof LEVELS / sizeof LEVELS[0] - 1;
 
 constexpr int LEVEL_START_PAUSE_MS = 1500;
 constexpr int PAUSED_LOOK_MS = 20;  // while paused, the sleep between looks at the keys
-constexpr std::int32_t MAP_FILES = 3;
 
 // Where the player starts on a map without a start marker: cell (15, 12).
 constexpr std::int32_t DEFAULT_START_COL = 15;
@@ -41,7 +40,7 @@ std::string map_folder;
 // The map file of a level: map00.txt, map01.txt, map02.txt, then again.
 std::string map_name(std::int32_t level)
 {
-    return map_folder + "map0" + std::to_string(fold(level, MAP_FILES)) + ".txt";
+    return map_folder + MAP_FILE_NAMES[fold(level, MAP_FILE_COUNT)];
 }
 
 const LevelPace &level_pace(std::int32_t level)

@@ -77,7 +77,7 @@ void move_player(Game *game, Player *player)
 
 void player_eat(Game *game, Player *player)
 {
-    unsigned char *cell = map_cell(game, player->x + 10, player->y + 10);
+    unsigned char *cell = map_cell(game, player->x + HALF_CELL, player->y + HALF_CELL);
     if (*cell == CELL_DOT) {
         game->score += DOT_POINTS;
         *cell = CELL_EMPTY;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 constexpr std::int32_t CELL_SIZE = 20;  // pixels on each side of a maze cell
+constexpr std::int32_t HALF_CELL = CELL_SIZE / 2;  // from a cell's edge to its middle
 
 // The playfield: 30 x 20 cells, 600 x 400 pixels.
 constexpr std::int32_t PLAYFIELD_COLS = 30;
@@ -40,6 +41,12 @@ constexpr int map_char_code(int c)
     default: return -1;
     }
 }
+
+// The map files, one a level in turn (the level modulo their count), read
+// from the working directory or the folder that --maps names. The build
+// reads its list of shipped maps from this line (cmake/maps.cmake).
+constexpr const char *MAP_FILE_NAMES[] = {"map00.txt", "map01.txt", "map02.txt"};
+constexpr std::int32_t MAP_FILE_COUNT = sizeof MAP_FILE_NAMES / sizeof MAP_FILE_NAMES[0];
 
 // True for the two start markers, which leave their cell empty.
 constexpr bool is_start_marker(int c) { return c == '<' || c == '>'; }
@@ -94,7 +101,8 @@ struct GateProbe {
 };
 // clang-format off
 constexpr GateProbe EYES_PROBES[4] = {
-    {-10, 10, DIR_LEFT}, {30, 10, DIR_RIGHT}, {10, -10, DIR_UP}, {10, 30, DIR_DOWN},
+    {-HALF_CELL, HALF_CELL, DIR_LEFT}, {CELL_SIZE + HALF_CELL, HALF_CELL, DIR_RIGHT},
+    {HALF_CELL, -HALF_CELL, DIR_UP},   {HALF_CELL, CELL_SIZE + HALF_CELL, DIR_DOWN},
 };
 // clang-format on
 

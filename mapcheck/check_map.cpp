@@ -539,29 +539,6 @@ void cannot_read(Report *report)
 
 }  // namespace
 
-std::string shown_name(const char *path)
-{
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out;
-    for (const char *p = path; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                out += "\\x";
-                out += HEX[c >> 4];
-                out += HEX[c & 15];
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out;
-}
-
 bool check_map_stream(std::FILE *file, const char *path)
 {
     Report report{shown_name(path), 0, 0};

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <string>
 
-// path with its control characters written as escapes (\n, \t, \x1b ...),
-// so that a name can never reach the terminal raw.
-std::string shown_name(const char *path);
+#include "util/text.h"  // shown_name: a path as the report names it
+
 
 // Checks the map file named path and prints its findings, one a line, then
 // a summary line; true when it is sound. A name that is not a regular file

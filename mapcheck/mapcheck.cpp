@@ -5,6 +5,7 @@
 // could not be written (a full disk, a closed pipe) ends with status 1 and a
 // line on stderr, whatever the maps held.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -27,7 +28,7 @@ constexpr const char *HELP =
 // The game's version as its version record writes it: 1.00.
 void print_version()
 {
-    std::printf("dotwick_mapcheck %d.%02d\n", DOTWICK_VERSION_MAJOR, DOTWICK_VERSION_MINOR);
+    std::printf("dotwick_mapcheck %s\n", DOTWICK_VERSION);
 }
 
 // The exit status once everything is written: status, or 1 with a line on
@@ -55,6 +56,10 @@ int bad_usage(const char *why, const char *arg)
 
 int main(int argc, char **argv)
 {
+    // A reader that has gone (a closed pipe) makes a failed write, which
+    // finish() reports, rather than a signal that ends the checker without a
+    // word: the game ignores it the same way.
+    std::signal(SIGPIPE, SIG_IGN);
     // Options come before the file names; "--" ends them.
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {

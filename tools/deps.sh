@@ -9,14 +9,19 @@ play_packages=(g++ cmake make pkg-config liballegro4-dev)
 linux_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   libclang-rt-14-dev valgrind xvfb xdotool x11-utils python3
   appstream desktop-file-utils mandoc dpkg-dev python3-xlib python3-pil python3-pytest evilwm)
+# The Debian package's build and its check (tests/debian); git for the
+# two clones that tests/repro builds and compares, in every tree.
+linux_packages+=(debhelper lintian fakeroot libx11-dev pkgconf git)
 test_packages=("${linux_packages[@]}")
 # The Windows build, and its tests under Wine.
 windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdotool
   x11-utils python3 python3-xlib python3-pil python3-pytest)
+windows_packages+=(git)
 test_packages+=("${windows_packages[@]}")
 # The browser build, and its tests in headless Chromium.
 web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib python3-pil
   xvfb xdotool x11-utils)
+web_packages+=(git)
 test_packages+=("${web_packages[@]}")
 
 case "${1:-play}" in

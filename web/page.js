@@ -4,7 +4,8 @@
 // quit. Every failure to load or to run is said on the page.
 "use strict";
 
-const MAP_FILES = ["map00.txt", "map01.txt", "map02.txt"];
+// The map files the game reads, in its order; the build writes them in.
+const MAP_FILES = @DOTWICK_MAP_NAMES_JSON@;
 
 const canvas = document.getElementById("screen");
 const statusLine = document.getElementById("status");
@@ -120,12 +121,12 @@ function writeMaps(module) {
 // level start on, and in every run started again.
 picker.addEventListener("change", async () => {
   const files = Array.from(picker.files).sort((a, b) => (a.name < b.name ? -1 : a.name > b.name));
-  if (files.length !== 3) {
+  if (files.length !== MAP_FILES.length) {
     mapsUsed.textContent = "Pick three map files at once; " + files.length + " were picked.";
     return;
   }
   const picked = {};
-  for (let i = 0; i < 3; ++i) picked[MAP_FILES[i]] = new Uint8Array(await files[i].arrayBuffer());
+  for (let i = 0; i < MAP_FILES.length; ++i) picked[MAP_FILES[i]] = new Uint8Array(await files[i].arrayBuffer());
   maps = picked;
   if (game) writeMaps(game);
   mapsUsed.textContent = "Playing your maps: " + files.map(f => f.name).join(", ") +

@@ -31,7 +31,7 @@ def maps_folder(test, text):
     """A folder of its own holding the three maps, all of the same text."""
     folder = tempfile.mkdtemp(prefix="dotwick-maps-")
     test.addCleanup(shutil.rmtree, folder, True)
-    for name in ("map00.txt", "map01.txt", "map02.txt"):
+    for name in rig.map_names():
         with open(os.path.join(folder, name), "w") as f:
             f.write(text)
     return folder
@@ -42,7 +42,7 @@ class Maps(rig.XCase):
         folder = maps_folder(self, rig.fixture("level.txt"))
         # The working directory holds other maps, which must not be read.
         other = rig.fixture("row.txt")
-        decoys = {n: other for n in ("map00.txt", "map01.txt", "map02.txt")}
+        decoys = {n: other for n in rig.map_names()}
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):
                 prog = self.launch(self.program(which), decoys, args=["--maps", folder])

@@ -21,7 +21,7 @@ START_DELAYS = (0.0, 0.01, 0.02, 0.03, 0.045, 0.06, 0.08, 0.12, 0.2, 0.35)
 
 def level_maps():
     text = rig.fixture("still.txt")
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+    return {name: text for name in rig.map_names()}
 
 
 class DisplayLost(rig.XCase):

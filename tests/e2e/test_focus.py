@@ -19,7 +19,7 @@ END_TIMEOUT = 10     # far above the frame or two a quit takes
 def level_maps():
     """The player sealed in on its start cell: held directions move nothing."""
     text = rig.fixture("still.txt")
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+    return {name: text for name in rig.map_names()}
 
 
 class FocusLoss(rig.XCase):

@@ -19,7 +19,6 @@ import xml.etree.ElementTree as ElementTree
 import rig
 
 BANNER = rig.BANNER
-MAPS = rig.MAP_NAMES
 WINDOWED = [(600, 400)]
 
 
@@ -118,10 +117,10 @@ class Layout(unittest.TestCase):
 
     def test_maps_icon_and_manual_page_are_the_shipped_files(self):
         source = rig.config["source"]
-        pairs = [(os.path.join(source, "data", m), under("share", "dotwick", m)) for m in MAPS]
+        pairs = [(os.path.join(source, "data", m), under("share", "dotwick", m)) for m in rig.map_names()]
         pairs.append((os.path.join(source, "gfx", "dotwick.xpm"),
                       under("share", "pixmaps", "dotwick.xpm")))
-        pairs.append((os.path.join(source, "data", "dotwick.6"),
+        pairs.append((os.path.join(build_dir(), "man", "dotwick.6"),
                       under("share", "man", "man6", "dotwick.6")))
         for shipped, installed in pairs:
             with self.subTest(installed=installed):
@@ -311,7 +310,7 @@ class GamesLayout(LauncherCase):
                 self.assertFalse(os.path.exists(self.games("bin", name)))
         for name in ("dotwick", "dotwick_con"):
             self.assertTrue(os.access(self.games("lib", "games", "dotwick", name), os.X_OK))
-        for name in MAPS:
+        for name in rig.map_names():
             self.assertTrue(os.path.isfile(self.games("share", "games", "dotwick", name)))
         self.assertFalse(os.path.exists(self.games("libexec")))
         self.assertFalse(os.path.exists(self.games("share", "dotwick")))

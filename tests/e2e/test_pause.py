@@ -38,7 +38,7 @@ END_TIMEOUT = 10
 
 def maps(name):
     text = rig.fixture(name)
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+    return {name: text for name in rig.map_names()}
 
 
 def sign():

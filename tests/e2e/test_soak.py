@@ -217,7 +217,7 @@ class Soak(rig.XCase):
             # the preloaded library comes before the sanitizer's runtime
             env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         soak = rig.fixture("soak.txt")
-        maps = {name: soak for name in ("map00.txt", "map01.txt", "map02.txt")}
+        maps = {name: soak for name in rig.map_names()}
         self.prog, _, self.game = self.start("dotwick", maps, env=env)
         counts_before = sleeps.counts()
         started = time.monotonic()

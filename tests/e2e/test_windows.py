@@ -326,8 +326,7 @@ class CrLfMap(Wine, rig.XCase):
         text = rig.fixture("level.txt").replace("\n", "\r\n")
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):
-                prog, _, game = self.start(which, {n: text for n in
-                                                   ("map00.txt", "map01.txt", "map02.txt")})
+                prog, _, game = self.start(which, {n: text for n in rig.map_names()})
                 rig.check_golden(self, self.level_start(game), "level_start")
                 prog.end()
 
@@ -582,8 +581,8 @@ class Resources(unittest.TestCase):
 
 # ---------------------------------------------------------------- the zip
 
-ZIP_FILES = {"dotwick.exe", "dotwick_con.exe", "map00.txt", "map01.txt", "map02.txt", "keys.txt",
-             "dotwick-zoom.cmd", "dotwick-fullscreen.cmd"}
+ZIP_PROGRAMS_AND_TEXTS = {"dotwick.exe", "dotwick_con.exe", "keys.txt", "dotwick-zoom.cmd",
+                          "dotwick-fullscreen.cmd"}
 ZIP_TEXTS = ("keys.txt", "dotwick-zoom.cmd", "dotwick-fullscreen.cmd")
 
 
@@ -613,7 +612,7 @@ class Zip(Wine, rig.XCase):
 
     def test_holds_the_programs_stripped_and_the_maps_and_keys_as_built(self):
         _, files = self.members()
-        self.assertEqual(set(files), ZIP_FILES)
+        self.assertEqual(set(files), ZIP_PROGRAMS_AND_TEXTS | set(rig.map_names()))
         for name in ("dotwick.exe", "dotwick_con.exe"):
             with self.subTest(name):
                 with open(rig.config[os.path.splitext(name)[0]], "rb") as f:
@@ -627,7 +626,7 @@ class Zip(Wine, rig.XCase):
                                                        pe_sections(built).items()
                                                        if not n.startswith("/")})
                 self.assertLess(len(zipped), len(built) * 0.6)
-        for name in ("map00.txt", "map01.txt", "map02.txt"):
+        for name in rig.map_names():
             with open(os.path.join(rig.config["source"], "data", name), "rb") as f:
                 self.assertEqual(self.zip.read(files[name]), f.read(), name)
 

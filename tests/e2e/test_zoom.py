@@ -16,7 +16,7 @@ TEAL = (0, 128, 128)
 
 def level_maps():
     text = rig.fixture("level.txt")
-    return {"map00.txt": text, "map01.txt": text, "map02.txt": text}
+    return {name: text for name in rig.map_names()}
 
 
 def reduce(shot, n):

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -569,6 +570,57 @@ TEST_F(MapCheckProgram, CommandLineOptions)
         EXPECT_EQ(WEXITSTATUS(raw), c.status);
         EXPECT_EQ(slurp(out).compare(0, c.out_starts.size(), c.out_starts), 0) << slurp(out);
         EXPECT_EQ(slurp(err), c.err);
+    }
+}
+
+// The checker's status and stderr with its stdout a pipe that no one reads
+// any more, SIGPIPE at its default in the child as a shell gives it.
+struct LostReader {
+    int status = -1, signal = 0;
+    std::string err;
+};
+
+LostReader run_with_lost_reader(const std::string &dir, const char *arg)
+{
+    LostReader run;
+    const std::string err = dir + "/err";
+    int ends[2];
+    if (pipe(ends) != 0)
+        return run;
+    close(ends[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        dup2(ends[1], STDOUT_FILENO);
+        std::FILE *to = std::freopen(err.c_str(), "w", stderr);
+        if (!to)
+            _exit(99);
+        execl(DOTWICK_MAPCHECK, DOTWICK_MAPCHECK, arg, static_cast<char *>(nullptr));
+        _exit(98);
+    }
+    close(ends[1]);
+    int raw = 0;
+    if (child < 0 || waitpid(child, &raw, 0) != child)
+        return run;
+    if (WIFEXITED(raw))
+        run.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw))
+        run.signal = WTERMSIG(raw);
+    run.err = slurp(err);
+    return run;
+}
+
+TEST_F(MapCheckProgram, ReaderThatHasGoneIsAFailureWithALine)
+{
+    // "dotwick_mapcheck ... | true": no signal ends it, the loss is said.
+    const std::string lost = "dotwick_mapcheck: the report could not be written: Broken pipe\n";
+    const std::string sound = DATA + "/map00.txt";
+    for (const char *arg : {sound.c_str(), "--version", "--help"}) {
+        SCOPED_TRACE(arg);
+        const LostReader run = run_with_lost_reader(dir_, arg);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, lost);
     }
 }
 

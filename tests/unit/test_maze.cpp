@@ -235,6 +235,22 @@ TEST_F(Maze, NameThatCannotBeReadChangesNothing)
     }
 }
 
+TEST_F(Maze, NamesInMessagesShowTheirControlCharactersEscaped)
+{
+    // A folder or file name from --maps must not reach the terminal raw.
+    const struct {
+        const char *name, *shown;
+    } cases[] = {{"new\nline.txt", "new\\nline.txt"},
+                 {"\x1b[2Jclear.txt", "\\x1b[2Jclear.txt"},
+                 {"caf\xc3\xa9 tab\t.txt", "caf\xc3\xa9 tab\\t.txt"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(load(dir_ + "/" + c.name), "Error with file " + dir_ + "/" + c.shown + "\n");
+        const std::string short_map = write(c.name, "#.#");
+        EXPECT_EQ(load(short_map), "Unexpected EOF in " + dir_ + "/" + c.shown + "\n");
+    }
+}
+
 TEST_F(Maze, NameSwappedForAFifoNeverBlocksTheOpen)
 {
     // A child opens the name over and over while this process swaps a

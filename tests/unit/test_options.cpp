@@ -120,6 +120,10 @@ TEST(Options, RefusedWithUsageOnStandardError)
         {{"-h"}, "dotwick: unexpected argument '-h'"},
         {{"map00.txt"}, "dotwick: unexpected argument 'map00.txt'"},
         {{"--", "x"}, "dotwick: unexpected argument '--'"},
+        // control characters in what the user typed are shown escaped
+        {{"a\nb"}, "dotwick: unexpected argument 'a\\nb'"},
+        {{"--\x1b[2J"}, "dotwick: unknown option '--\\x1b[2J'"},
+        {{"--zoom=\t"}, "dotwick: --zoom takes 1 to 8 or auto, not '\\t'"},
         {{"--zoom=2", "--"}, nullptr},  // accepted: "--" ends the options
     };
     for (const Refused &c : cases) {

@@ -26,7 +26,7 @@ BANNER = "Dotwick... Gulpo for Zorbs!"
 
 def same_maps(name):
     text = rig.fixture(name)
-    return {n: text for n in web_rig.MAP_FILES}
+    return {n: text for n in web_rig.map_files()}
 
 
 _golden = {}

@@ -51,7 +51,6 @@ config = {
 
 WIDTH, HEIGHT = 600, 400
 SITE_FILES = ("index.html", "page.js", "dotwick.js", "dotwick.wasm")
-MAP_FILES = ("map00.txt", "map01.txt", "map02.txt")
 
 # rig's key names (X keysyms), as a browser reports them: key, code and the
 # Windows virtual key code that Chromium's key events carry.
@@ -65,6 +64,14 @@ KEYS = {
     "Tab": ("Tab", "Tab", 9),
     "F5": ("F5", "F5", 116), "F6": ("F6", "F6", 117), "F12": ("F12", "F12", 123),
 }
+
+
+def map_files():
+    """The map files the game reads, as the build put the shipped ones beside the page."""
+    names = sorted(os.listdir(os.path.join(config["web"], "maps")))
+    if not names:
+        raise RuntimeError("no maps in %s/maps: build the web tree" % config["web"])
+    return tuple(names)
 
 
 def _die_with_parent():

@@ -48,8 +48,9 @@ from .golden import _regenerated, check_golden, check_pixels, golden, save_failu
 from .keys import held, key_down, key_up, pointer_over, press
 from .waits import hold_until, patience, settle, timed_out, wait_for, wait_stable
 from .windows import Window, _TREE_LINE, find_window, windows
-from .playfield import (BANNER, CELL, COLUMNS, DISPLAY_SIZE, GAME_ORIGIN, GAME_SIZE, MAP_NAMES,
+from .playfield import (BANNER, CELL, COLUMNS, DISPLAY_SIZE, GAME_ORIGIN, GAME_SIZE,
                         ROWS, STATUS_ROW, TILE, build_tool, cell_area, dot_area, fixture,
-                        is_black, level_maps, mono_picture, shipped_maps, shows_maze)
+                        is_black, level_maps, map_names, mono_picture, shipped_maps,
+                        shows_maze)
 from .case import XCase
 from . import wine

@@ -18,7 +18,6 @@ DISPLAY_SIZE = {"dotwick": GAME_SIZE, "dotwick_con": (640, 480)}
 GAME_ORIGIN = {"dotwick": (0, 0), "dotwick_con": (10, 20)}
 
 BANNER = "Dotwick... Gulpo for Zorbs!"  # the first line of output, and the window's title
-MAP_NAMES = ("map00.txt", "map01.txt", "map02.txt")
 
 
 def cell_area(col, row):
@@ -46,10 +45,17 @@ def shows_maze(shot):
     return whites > 0 and whites + band.count(0) == len(band)
 
 
+def map_names():
+    """The map files the game reads, in its order, as the build wrote them."""
+    if not config.get("maps"):
+        raise RuntimeError("the build's e2e-rig.json names no maps: configure the tree again")
+    return tuple(config["maps"])
+
+
 def shipped_maps():
     """The three map files of data/ as a dict of name to text."""
     maps = {}
-    for name in MAP_NAMES:
+    for name in map_names():
         with open(os.path.join(config["source"], "data", name)) as f:
             maps[name] = f.read()
     return maps
@@ -64,7 +70,7 @@ def fixture(name):
 def level_maps(name="level.txt"):
     """The fixture map name as every level's map."""
     text = fixture(name)
-    return {map_name: text for map_name in MAP_NAMES}
+    return {map_name: text for map_name in map_names()}
 
 
 def build_tool(key, name):

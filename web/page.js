@@ -1,7 +1,10 @@
 // The page around the game's module (dotwick.js and dotwick.wasm): hands it
 // the canvas, the keys held on the canvas and the three maps, shows its
 // output lines in the console panel, and offers to start it again after a
-// quit. Every failure to load or to run is said on the page.
+// quit. Every failure to load or to run is said on the page. What the page
+// and the module share (keysHeld, picturesShown, data-paused ...) is
+// listed in web/CONTRACT.md. Touch and the on-screen controls are in
+// touch.js, which holds keys through holdKey and pressKey.
 "use strict";
 
 const MAP_FILES = ["map00.txt", "map01.txt", "map02.txt"];
@@ -19,9 +22,17 @@ const again = document.getElementById("again");
 const picker = document.getElementById("maps");
 const mapsUsed = document.getElementById("maps-used");
 
-const keysHeld = new Set();
+// The keys held on the keyboard, and those that touch and the on-screen
+// controls hold; the module asks the two together.
+const keyboardHeld = new Set();
+const touchHeld = new Set();
+const keysHeld = { has: code => keyboardHeld.has(code) || touchHeld.has(code) };
 let maps = {};      // map file name -> bytes, written into each run's folder
 let game = null;    // the running module, null when none runs
+let reader = null;  // the latest module, whose map_keep_cells reads picked maps
+
+// True on a device that is played by touch: it is not told of clicks and keys.
+let touchDevice = navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches;
 
 // The page's state; a run that is not running shows no pause sign.
 function setState(state) {
@@ -34,7 +45,8 @@ function say(text) { statusLine.textContent = text; }
 // One line in the console panel and in the browser's console.
 function consoleLine(text, isError) {
   const line = document.createElement("span");
-  if (isError) line.className = "error";
+  if (isError) line.classList.add("error");
+  if (text.startsWith("page: ")) line.classList.add("page");
   line.textContent = text + "\n";
   panel.appendChild(line);
   panel.scrollTop = panel.scrollHeight;
@@ -45,7 +57,8 @@ function fail(text) {
   if (document.body.dataset.state === "failed") return;
   setState("failed");
   game = null;
-  keysHeld.clear();
+  keyboardHeld.clear();
+  touchHeld.clear();
   say("The game failed: " + text);
   consoleLine("page: the game failed: " + text, true);
 }
@@ -54,6 +67,10 @@ function fail(text) {
 
 function showFocus() {
   if (document.body.dataset.state !== "running") return;
+  if (touchDevice) {
+    say("Slide a finger on the game to steer; tap it to start a game.");
+    return;
+  }
   say(document.activeElement === canvas
     ? "The game has the keys, F5 and F12 too. Click outside it to give them back to the browser."
     : "Click the game to give it the keys.");
@@ -62,40 +79,116 @@ function showFocus() {
 canvas.addEventListener("keydown", event => {
   if (!GAME_KEYS.has(event.code)) return;
   event.preventDefault();
-  keysHeld.add(event.code);
+  keyboardHeld.add(event.code);
 });
 canvas.addEventListener("keyup", event => {
   if (!GAME_KEYS.has(event.code)) return;
   event.preventDefault();
-  keysHeld.delete(event.code);
+  keyboardHeld.delete(event.code);
 });
 canvas.addEventListener("focus", showFocus);
-canvas.addEventListener("blur", () => { keysHeld.clear(); showFocus(); });
+canvas.addEventListener("blur", () => { keyboardHeld.clear(); showFocus(); });
+
+// Holds a key for touch (code, as the keyboard names it) until releaseKey.
+function holdKey(code) {
+  touchHeld.add(code);
+  return game ? game.actionLooks || 0 : 0;
+}
+
+// Lets a key held by holdKey go once the module has looked at the keys
+// since seen (holdKey's answer), so that no touch is too short to count;
+// looks names the module's counter (actionLooks or pauseLooks).
+function releaseKey(code, seen, looks) {
+  const module = game;
+  const look = () => {
+    if (!touchHeld.has(code)) return;
+    if (!module || module !== game || (module[looks || "actionLooks"] || 0) > seen)
+      touchHeld.delete(code);
+    else
+      setTimeout(look, 5);
+  };
+  look();
+}
+
+// One press of a key, held until the module has looked at it once.
+function pressKey(code, looks) {
+  const counter = looks || "actionLooks";
+  touchHeld.add(code);
+  releaseKey(code, game ? game[counter] || 0 : 0, counter);
+}
+
+// The page's words for a device played by touch.
+function useTouchWords() {
+  touchDevice = true;
+  document.getElementById("help").textContent =
+    "Slide a finger on the game and hold it to steer; a tap starts a game. " +
+    "The buttons pause, end the game and open a menu.";
+  showFocus();
+}
+if (touchDevice) useTouchWords();
 
 // ---------------------------------------------------------------- size
 
+const app = document.getElementById("app");
+const controls = document.getElementById("controls");
+
 // The largest whole zoom, in device pixels, that fits the window beside the
-// rest of the page; never below 1.
+// rest of the page (in full screen, the screen beside the controls); never
+// below 1. In landscape the controls stand beside the canvas, in portrait
+// under it.
 function fit() {
   const ratio = window.devicePixelRatio || 1;
-  const rest = document.body.scrollHeight - canvas.offsetHeight;
-  const width = document.documentElement.clientWidth - 24;
-  const height = window.innerHeight - rest - 8;
+  const landscape = window.innerWidth > window.innerHeight;
+  document.body.dataset.layout = landscape ? "landscape" : "portrait";
+  const full = document.fullscreenElement === app;
+  const beside = landscape ? controls.offsetWidth + 8 : 0;
+  const under = landscape ? 0 : controls.offsetHeight + 8;
+  const rest = full ? under : document.body.scrollHeight - canvas.offsetHeight -
+    (landscape ? Math.max(0, controls.offsetHeight - canvas.offsetHeight) : 0);
+  const width = (full ? window.innerWidth : document.documentElement.clientWidth - 24) - beside;
+  const height = window.innerHeight - rest - (full ? 0 : 8);
   const zoom = Math.max(1, Math.floor(Math.min(width * ratio / canvas.width,
                                                height * ratio / canvas.height)));
   canvas.style.width = canvas.width * zoom / ratio + "px";
   canvas.style.height = canvas.height * zoom / ratio + "px";
   canvas.dataset.zoom = zoom;
 }
+
+// Fits again when the device-pixel ratio alone changes (a browser zoom, a
+// move to another monitor), which fires no resize: a query for the ratio
+// of now, asked again after each change.
+function watchRatio() {
+  const query = matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+  query.addEventListener("change", () => { fit(); watchRatio(); }, { once: true });
+}
 window.addEventListener("resize", fit);
+window.addEventListener("orientationchange", fit);
+document.addEventListener("fullscreenchange", fit);
+watchRatio();
 
 // ---------------------------------------------------------------- maps
+
+// The folder of maps that the address names with ?maps=FOLDER, "maps"
+// without one. Only a relative path, a folder of the page's own site, is
+// taken: any other address is named on the page and the bundled maps play.
+function mapsFolder() {
+  const asked = new URLSearchParams(location.search).get("maps");
+  if (asked === null) return "maps";
+  const folder = asked.replace(/\/+$/, "");
+  const relative = folder !== "" && !/^[a-z][a-z0-9+.-]*:/i.test(folder) &&
+    !/^[\/\\]/.test(folder) && !/[\\\x00-\x20]/.test(folder);
+  if (relative && new URL(folder + "/", location.href).origin === location.origin) return folder;
+  consoleLine("page: ?maps=" + asked + " is not a folder of this site; " +
+              "playing the bundled maps", true);
+  mapsUsed.textContent = "Playing the bundled maps: the address named maps of another site.";
+  return "maps";
+}
 
 // The bundled maps from the folder beside the page ("maps/", or the one the
 // address names with ?maps=FOLDER). A file that is missing stays missing,
 // and the game says so when it looks for it.
 async function fetchMaps() {
-  const folder = (new URLSearchParams(location.search).get("maps") || "maps").replace(/\/$/, "");
+  const folder = mapsFolder();
   const found = {};
   for (const name of MAP_FILES) {
     const response = await fetch(folder + "/" + name, { cache: "no-store" });
@@ -112,6 +205,37 @@ function writeMaps(module) {
     if (maps[name]) module.FS.writeFile(name, maps[name]);
 }
 
+// The modules' first instance, for reading maps picked before any runs.
+let firstModule = null;
+const moduleReady = new Promise(ready => { firstModule = ready; });
+
+// What the game's reader takes of a picked file: its map characters up to
+// the last cell, read a slice at a time, so that a file of any size is
+// never held whole. Said in the console panel when the file holds more.
+async function keptOfMap(file) {
+  const module = reader || await moduleReady;
+  const sliceBytes = module._map_slice_bytes();
+  let cellsLeft = module._map_cells();
+  const kept = [];
+  let read = 0;
+  while (read < file.size && cellsLeft > 0) {
+    const bytes = new Uint8Array(await file.slice(read, read + sliceBytes).arrayBuffer());
+    const slice = module._map_slice();
+    module.HEAPU8.set(bytes, slice);
+    const n = module._map_keep_cells(bytes.length, cellsLeft);
+    kept.push(module.HEAPU8.slice(slice, slice + n));
+    cellsLeft -= n;
+    read += bytes.length;
+  }
+  if (read < file.size)
+    consoleLine("page: " + file.name + ": read " + read + " of its " + file.size +
+                " bytes, which hold every cell the game reads", false);
+  const all = new Uint8Array(kept.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of kept) { all.set(part, at); at += part.length; }
+  return all;
+}
+
 // Three picked files, in name order, become map00.txt, map01.txt and
 // map02.txt: in the running program's folder at once, read from its next
 // level start on, and in every run started again.
@@ -122,7 +246,7 @@ picker.addEventListener("change", async () => {
     return;
   }
   const picked = {};
-  for (let i = 0; i < 3; ++i) picked[MAP_FILES[i]] = new Uint8Array(await files[i].arrayBuffer());
+  for (let i = 0; i < 3; ++i) picked[MAP_FILES[i]] = await keptOfMap(files[i]);
   maps = picked;
   if (game) writeMaps(game);
   mapsUsed.textContent = "Playing your maps: " + files.map(f => f.name).join(", ") +
@@ -133,16 +257,25 @@ picker.addEventListener("change", async () => {
 
 function ended(status) {
   game = null;
-  keysHeld.clear();
+  keyboardHeld.clear();
+  touchHeld.clear();
   setState("ended");
   say(status === 0 ? "The game has ended." : "The game stopped with status " + status + ".");
   again.hidden = false;
 }
 
+// Takes the lines of the run before from the console panel; the page's own
+// (a map that failed to load, an address refused) stay.
+function clearRunLines() {
+  for (const line of Array.from(panel.children))
+    if (!line.classList.contains("page")) line.remove();
+}
+
 function start() {
-  panel.textContent = "";
+  clearRunLines();
   again.hidden = true;
-  keysHeld.clear();
+  keyboardHeld.clear();
+  touchHeld.clear();
   setState("running");
   showFocus();
   createDotwick({
@@ -150,7 +283,7 @@ function start() {
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
     printErr: text => consoleLine(text, true),
-    preRun: [module => { game = module; writeMaps(module); }],
+    preRun: [module => { game = module; reader = module; firstModule(module); writeMaps(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
   }).catch(error => fail(String(error)));
@@ -159,6 +292,12 @@ function start() {
 again.addEventListener("click", () => { start(); canvas.focus(); });
 window.addEventListener("error", event => fail(event.message));
 window.addEventListener("unhandledrejection", event => fail(String(event.reason)));
+
+// The service worker that keeps the page for playing offline, where the
+// browser allows one (a secure context: https, or 127.0.0.1).
+if ("serviceWorker" in navigator && window.isSecureContext)
+  navigator.serviceWorker.register("sw.js").catch(error =>
+    console.log("page: no service worker: " + error));
 
 fit();
 const script = document.createElement("script");

@@ -90,7 +90,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
   VERBATIM)
 add_custom_target(dotwick_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${DOTWICK_ICONS})
 
-# The page in headless Chromium, one CTest entry a group of tests/web/test_web.py,
+# The page in headless Chromium, one CTest entry a group of each tests/web/test_*.py,
 # as run_web.py --list names them. The attract and probe cases compare with the
 # Linux build's image_dump and gfx_probe.
 enable_testing()
@@ -105,8 +105,9 @@ string(REPLACE "\n" ";" DOTWICK_WEB_CASES "${DOTWICK_WEB_CASES}")
 if(NOT listed EQUAL 0 OR NOT DOTWICK_WEB_CASES)
   message(FATAL_ERROR "tests/web/run_web.py --list named no web case: ${list_error}")
 endif()
+file(GLOB DOTWICK_WEB_CASE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/test_*.py)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/tests/web/test_web.py ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
+  ${DOTWICK_WEB_CASE_FILES} ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
 foreach(case ${DOTWICK_WEB_CASES})
   add_test(NAME web_${case}
     COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/web/run_web.py

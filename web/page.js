@@ -132,10 +132,11 @@ if (touchDevice) useTouchWords();
 const app = document.getElementById("app");
 const controls = document.getElementById("controls");
 
-// The largest whole zoom, in device pixels, that fits the window beside the
-// rest of the page (in full screen, the screen beside the controls); never
-// below 1. In landscape the controls stand beside the canvas, in portrait
-// under it.
+// The largest whole zoom, in device pixels, that fits the window; never
+// below 1. In portrait the controls stand under the canvas and the whole
+// page fits the window; in landscape the controls stand beside the canvas,
+// which takes the window's height, and the rest of the page lies below it.
+// In full screen the canvas and its controls have the screen.
 function fit() {
   const ratio = window.devicePixelRatio || 1;
   const landscape = window.innerWidth > window.innerHeight;
@@ -143,10 +144,9 @@ function fit() {
   const full = document.fullscreenElement === app;
   const beside = landscape ? controls.offsetWidth + 8 : 0;
   const under = landscape ? 0 : controls.offsetHeight + 8;
-  const rest = full ? under : document.body.scrollHeight - canvas.offsetHeight -
-    (landscape ? Math.max(0, controls.offsetHeight - canvas.offsetHeight) : 0);
+  const rest = full || landscape ? under : document.body.scrollHeight - canvas.offsetHeight;
   const width = (full ? window.innerWidth : document.documentElement.clientWidth - 24) - beside;
-  const height = window.innerHeight - rest - (full ? 0 : 8);
+  const height = window.innerHeight - rest - (full ? 0 : landscape ? 20 : 8);
   const zoom = Math.max(1, Math.floor(Math.min(width * ratio / canvas.width,
                                                height * ratio / canvas.height)));
   canvas.style.width = canvas.width * zoom / ratio + "px";
@@ -157,10 +157,17 @@ function fit() {
 // Fits again when the device-pixel ratio alone changes (a browser zoom, a
 // move to another monitor), which fires no resize: a query for the ratio
 // of now, asked again after each change.
+// Some browsers (and DevTools' emulation) send no change for the query, so
+// the ratio is also looked at twice a second.
+let fittedRatio = window.devicePixelRatio || 1;
 function watchRatio() {
-  const query = matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+  fittedRatio = window.devicePixelRatio || 1;
+  const query = matchMedia("(resolution: " + fittedRatio + "dppx)");
   query.addEventListener("change", () => { fit(); watchRatio(); }, { once: true });
 }
+setInterval(() => {
+  if ((window.devicePixelRatio || 1) !== fittedRatio) { fit(); watchRatio(); }
+}, 500);
 window.addEventListener("resize", fit);
 window.addEventListener("orientationchange", fit);
 document.addEventListener("fullscreenchange", fit);

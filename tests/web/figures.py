@@ -70,7 +70,7 @@ def file_sizes(web):
 
 
 def size_line(name, size, packed):
-    return "%-13s %8d bytes, %7d gzipped" % (name, size, packed)
+    return "%-20s %8d bytes, %7d gzipped" % (name, size, packed)
 
 
 def summary(values, unit="ms"):

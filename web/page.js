@@ -89,20 +89,32 @@ canvas.addEventListener("keyup", event => {
 canvas.addEventListener("focus", showFocus);
 canvas.addEventListener("blur", () => { keyboardHeld.clear(); showFocus(); });
 
-// Holds a key for touch (code, as the keyboard names it) until releaseKey.
+// Holds a key for touch (code, as the keyboard names it) until releaseKey;
+// returns the module's look counts then, for releaseKey.
 function holdKey(code) {
   touchHeld.add(code);
-  return game ? game.actionLooks || 0 : 0;
+  return looksNow();
+}
+
+// The module's counts of its looks at the keys (actionLooks) and at the
+// pause keys (pauseLooks); see web/CONTRACT.md.
+function looksNow() {
+  return { action: game ? game.actionLooks || 0 : 0, pause: game ? game.pauseLooks || 0 : 0 };
 }
 
 // Lets a key held by holdKey go once the module has looked at the keys
-// since seen (holdKey's answer), so that no touch is too short to count;
-// looks names the module's counter (actionLooks or pauseLooks).
-function releaseKey(code, seen, looks) {
+// since seen (holdKey's answer), so that no touch is too short to count.
+// P waits for a look at the pause keys, but no longer than two looks at the
+// others: where the game does not ask for a pause (the attract screen) the
+// press is dropped, as a press of P there is on the desktop.
+function releaseKey(code, seen) {
   const module = game;
   const look = () => {
     if (!touchHeld.has(code)) return;
-    if (!module || module !== game || (module[looks || "actionLooks"] || 0) > seen)
+    const now = looksNow();
+    const done = code === "KeyP" ? now.pause > seen.pause || now.action > seen.action + 1
+                                 : now.action > seen.action;
+    if (!module || module !== game || done)
       touchHeld.delete(code);
     else
       setTimeout(look, 5);
@@ -111,10 +123,8 @@ function releaseKey(code, seen, looks) {
 }
 
 // One press of a key, held until the module has looked at it once.
-function pressKey(code, looks) {
-  const counter = looks || "actionLooks";
-  touchHeld.add(code);
-  releaseKey(code, game ? game[counter] || 0 : 0, counter);
+function pressKey(code) {
+  releaseKey(code, holdKey(code));
 }
 
 // The page's words for a device played by touch.

@@ -11,7 +11,7 @@
 const STEER_DISTANCE = 12;
 
 // The finger that steers: its identifier, first point, and the key it holds
-// with the look count holdKey gave when it took it.
+// with the look counts holdKey gave when it took it.
 let finger = null;
 
 // The key of a move (dx, dy) from the first point, or "Touch" for a tap.
@@ -39,7 +39,7 @@ canvas.addEventListener("touchstart", event => {
   if (!touchDevice) useTouchWords();
   if (finger) return;
   const touch = event.changedTouches[0];
-  finger = { id: touch.identifier, x: touch.clientX, y: touch.clientY, key: null, seen: 0 };
+  finger = { id: touch.identifier, x: touch.clientX, y: touch.clientY, key: null, seen: null };
   fingerHolds("Touch");
 }, { passive: false });
 
@@ -66,7 +66,7 @@ const menuButton = document.getElementById("menu-button");
 
 function onClick(id, action) { document.getElementById(id).addEventListener("click", action); }
 
-onClick("pause", () => pressKey("KeyP", "pauseLooks"));
+onClick("pause", () => pressKey("KeyP"));
 onClick("quit", () => { confirmBox.hidden = false; });
 onClick("quit-no", () => { confirmBox.hidden = true; });
 onClick("quit-yes", () => { confirmBox.hidden = true; pressKey("F12"); });

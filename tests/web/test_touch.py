@@ -123,6 +123,17 @@ class Buttons(PhoneCase):
         page.wait_picture(lambda shot: all(is_black(shot, cell_area(col, 3)) for col in range(2, 11)),
                           "the row eaten after the pause")
 
+    def test_pause_tapped_on_the_attract_screen_is_dropped(self):
+        page = self.start_phone(test_play.maps("row.txt"))
+        # the attract screen asks for no pause: the press is let go unseen,
+        # as P pressed there is on the desktop
+        self.touch.tap_element("#pause")
+        test_web.count_pictures(page, 5, lambda s: not rig.shows_maze(s), "five attract pictures")
+        self.tap_canvas()
+        start = self.attract_until_maze()
+        test_web.count_pictures(page, 5, in_play(start), "five pictures of play")
+        self.assertNotEqual(page.evaluate("document.body.dataset.paused"), "yes")
+
     def test_quit_asks_first_and_then_ends_the_game_to_the_attract_screen(self):
         page = self.start_phone(same_maps("attract_four.txt"))
         self.tap_canvas()

@@ -7,11 +7,13 @@
 //
 // The page owns the keyboard and the touch screen: it keeps the set of keys
 // held on the focused canvas (by their KeyboardEvent.code), touch's steering
-// among them, which read_action asks about. The first gamepad is read here,
-// through the browser's Gamepad API, and mapped by gfx/pad.cpp as on the
-// desktop. The game's output lines go to the page through Module.print and
-// printErr. What the page and this layer share is listed in web/CONTRACT.md,
-// which both sides follow.
+// among them, which read_action asks about, and takes from the browser the
+// keys that the layer names in Module.keptKeys, the keys of the actions in
+// gfx/keys.cpp. The first gamepad is read here, through the browser's
+// Gamepad API, and mapped by gfx/pad.cpp as on the desktop. The game's
+// output lines go to the page through Module.print and printErr. What the
+// page and this layer share is listed in web/CONTRACT.md, which both sides
+// follow.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "gfx/keys.h"
 #include "gfx/pad.h"
 
 // A window: a part of the display, as a sub-bitmap is on the desktop.
@@ -70,7 +73,13 @@ EM_JS(int, page_key_held, (const char *code), {
     return Module.keysHeld && Module.keysHeld.has(UTF8ToString(code)) ? 1 : 0;
 });
 
-// Counts one look of read_action (which) 0 or of pause_request (1), so
+// Tells the page which keys to take from the browser while the canvas has
+// the focus: codes, by KeyboardEvent.code, separated by spaces.
+EM_JS(void, page_keep_keys, (const char *codes), {
+    Module.keptKeys = new Set(UTF8ToString(codes).split(" "));
+});
+
+// Counts one look of read_action (which 0) or of pause_request (1), so
 // that the page can hold a short press until the game has seen it.
 EM_JS(void, page_count_look, (int which), {
     if (which)
@@ -111,9 +120,9 @@ EM_JS(void, page_show_paused, (int paused), {
 
 namespace {
 
-// P and the pad's Start as the last look at them found them, so that a
-// press counts once.
-int p_was_down = 0;
+// The pause keys and the pad's Start as the last look at them found them,
+// so that a press counts once.
+int pause_was_down = 0;
 
 // Start and Back in the browser's standard gamepad mapping.
 constexpr PadLayout STANDARD_LAYOUT = {9, 8};
@@ -124,6 +133,22 @@ PadState read_pad()
     std::int32_t fields[5] = {0, 0, 0, 0, 0};
     page_read_pad(fields);
     return PadState{fields[0], fields[1], fields[2], fields[3], static_cast<std::uint32_t>(fields[4])};
+}
+
+// Whether the key with that KeyboardEvent.code is held on the canvas.
+int page_holds(const char *code) { return page_key_held(code); }
+
+// Names the keys that some action has to the page, which then keeps them
+// from the browser: F5 would reload the page, F12 open the developer
+// tools, the arrows scroll.
+void keep_bound_keys()
+{
+    int keys[MAX_KEYS];
+    const int n = bound_keys(keys);
+    std::string codes;
+    for (int i = 0; i < n; ++i)
+        codes += std::string(i ? " " : "") + platform_key(keys[i]);
+    page_keep_keys(codes.c_str());
 }
 
 // The game window's title, which the page's title follows.
@@ -237,6 +262,7 @@ int gfx_init()
     std::printf("Using the page's canvas, Emscripten %d.%d.%d\n", __EMSCRIPTEN_major__,
                 __EMSCRIPTEN_minor__, __EMSCRIPTEN_tiny__);
     std::printf("Built with Emscripten, see %s\n", EMSCRIPTEN_ADDRESS);
+    keep_bound_keys();
     fill_display(0, 0, DISPLAY_W, DISPLAY_H, TEAL);
     return 0;
 }
@@ -338,37 +364,29 @@ void fatal(const char *message)
 
 int read_action()
 {
-    // The desktop's table, by KeyboardEvent.code: the first row with a key held wins.
-    struct Row {
-        const char *key1, *key2;
-        int action;
-    };
-    // clang-format off
-    static constexpr Row ROWS[] = {
-        {"KeyA", "ArrowLeft", ACTION_LEFT},   {"KeyW", "ArrowUp", ACTION_UP},
-        {"KeyS", "ArrowDown", ACTION_DOWN},   {"KeyD", "ArrowRight", ACTION_RIGHT},
-        {"Escape", "KeyO", ACTION_QUIT},      {"F5", "F5", ACTION_NEXT_LEVEL},
-        {"F6", "F6", ACTION_EXTRA_LIFE},      {"F12", "F12", ACTION_END_GAME},
-    };
-    // clang-format on
     page_count_look(0);
-    for (const Row &row : ROWS)
-        if (page_key_held(row.key1) || page_key_held(row.key2))
-            return row.action;
+    if (int action = held_action(page_holds))
+        return action;
     const PadState pad = read_pad();
     if (int action = pad_action(&pad, &STANDARD_LAYOUT))
         return action;
     // A finger on the canvas that steers nowhere yet: the tap that starts a game.
-    return page_key_held("Touch") ? ACTION_PAD_BUTTON : ACTION_NONE;
+    return page_holds("Touch") ? ACTION_PAD_BUTTON : ACTION_NONE;
+}
+
+void bind_action_keys(int action, const int *keys, int count)
+{
+    set_action_keys(action, keys, count);
+    keep_bound_keys();
 }
 
 int pause_request()
 {
     page_count_look(1);
     const PadState pad = read_pad();
-    const int down = page_key_held("KeyP") || pad_start_held(&pad, &STANDARD_LAYOUT);
-    const int pressed = down && !p_was_down;
-    p_was_down = down;
+    const int down = pause_key_held(page_holds) || pad_start_held(&pad, &STANDARD_LAYOUT);
+    const int pressed = down && !pause_was_down;
+    pause_was_down = down;
     return pressed ? PAUSE_TOGGLE : PAUSE_NONE;
 }
 

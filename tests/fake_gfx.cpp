@@ -24,6 +24,7 @@ long pixel_count = 0;
 std::vector<fake::PixelCall> pixel_calls_made;
 std::vector<fake::Notice> notices_shown;
 DisplayOptions options_taken = {1, 0, 0};
+std::vector<fake::Binding> bindings_made;
 int windows = 0;
 int holding = 0;  // hold_window calls not yet released
 int hold_count = 0;
@@ -47,6 +48,7 @@ void reset()
     pixel_calls_made.clear();
     notices_shown.clear();
     options_taken = {1, 0, 0};
+    bindings_made.clear();
     holding = 0;
     hold_count = 0;
     unheld_count = 0;
@@ -100,6 +102,8 @@ int holds() { return hold_count; }
 int holds_open() { return holding; }
 
 long unheld_pixel_calls() { return unheld_count; }
+
+const std::vector<Binding> &bindings() { return bindings_made; }
 
 }  // namespace fake
 
@@ -184,6 +188,12 @@ int read_action()
     int code = script_pos < script.size() ? script[script_pos++] : held;
     event_log.push_back({fake::Event::POLL, code});
     return code;
+}
+
+// key_by_name is the layer's own (gfx/keys.cpp): the names are the same.
+void bind_action_keys(int action, const int *keys, int count)
+{
+    bindings_made.push_back({action, std::vector<int>(keys, keys + count)});
 }
 
 int pause_request()

@@ -85,4 +85,13 @@ int holds_open();
 // window_pixel calls into a window while no hold was open.
 long unheld_pixel_calls();
 
+// One bind_action_keys call: the action and the key numbers it was given.
+struct Binding {
+    int action;
+    std::vector<int> keys;
+};
+
+// Every bind_action_keys call since the last reset, in order.
+const std::vector<Binding> &bindings();
+
 }  // namespace fake

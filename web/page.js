@@ -9,12 +9,6 @@
 
 const MAP_FILES = ["map00.txt", "map01.txt", "map02.txt"];
 
-// The keys the game reads, by KeyboardEvent.code. While the canvas has the
-// focus the page takes them from the browser: F5 would reload the page, F12
-// open the developer tools, the arrows scroll.
-const GAME_KEYS = new Set(["ArrowLeft", "ArrowUp", "ArrowDown", "ArrowRight", "KeyA", "KeyW",
-  "KeyS", "KeyD", "Escape", "KeyO", "KeyP", "F5", "F6", "F12"]);
-
 const canvas = document.getElementById("screen");
 const statusLine = document.getElementById("status");
 const panel = document.getElementById("console");
@@ -29,7 +23,7 @@ const touchHeld = new Set();
 const keysHeld = { has: code => keyboardHeld.has(code) || touchHeld.has(code) };
 let maps = {};      // map file name -> bytes, written into each run's folder
 let game = null;    // the running module, null when none runs
-let reader = null;  // the latest module, whose map_keep_cells reads picked maps
+let lastRun = null; // the module that ran last: the page keeps its keys, reads maps with it
 
 // True on a device that is played by touch: it is not told of clicks and keys.
 let touchDevice = navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches;
@@ -76,13 +70,21 @@ function showFocus() {
     : "Click the game to give it the keys.");
 }
 
+// Whether the page takes the key with that KeyboardEvent.code from the
+// browser while the canvas has the focus: the keys the game reads, as its
+// layer names them in Module.keptKeys (F5 would reload the page, F12 open
+// the developer tools, the arrows scroll).
+function kept(code) {
+  return lastRun !== null && lastRun.keptKeys instanceof Set && lastRun.keptKeys.has(code);
+}
+
 canvas.addEventListener("keydown", event => {
-  if (!GAME_KEYS.has(event.code)) return;
+  if (!kept(event.code)) return;
   event.preventDefault();
   keyboardHeld.add(event.code);
 });
 canvas.addEventListener("keyup", event => {
-  if (!GAME_KEYS.has(event.code)) return;
+  if (!kept(event.code)) return;
   event.preventDefault();
   keyboardHeld.delete(event.code);
 });
@@ -230,7 +232,7 @@ const moduleReady = new Promise(ready => { firstModule = ready; });
 // the last cell, read a slice at a time, so that a file of any size is
 // never held whole. Said in the console panel when the file holds more.
 async function keptOfMap(file) {
-  const module = reader || await moduleReady;
+  const module = lastRun || await moduleReady;
   const sliceBytes = module._map_slice_bytes();
   let cellsLeft = module._map_cells();
   const kept = [];
@@ -300,7 +302,7 @@ function start() {
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
     printErr: text => consoleLine(text, true),
-    preRun: [module => { game = module; reader = module; firstModule(module); writeMaps(module); }],
+    preRun: [module => { game = module; lastRun = module; firstModule(module); writeMaps(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
   }).catch(error => fail(String(error)));

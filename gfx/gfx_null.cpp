@@ -1,10 +1,14 @@
-// The frame benchmark's graphics layer: windows that only count the pixels
-// they are sent. Nothing is shown and no key is ever held.
-#include "bench/count_gfx.h"
+// The null graphics layer: the whole face of gfx/gfx.h, doing nothing. No
+// display opens, no key is ever held, no pad is found and sleeps return at
+// once; windows are plain records that count the pixels they are sent. For
+// benchmarks, for tools that run the game without a display, and as where a
+// port to a new platform starts.
+#include "gfx/gfx_null.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+// A window: its size, which nothing reads.
 struct BITMAP {
     int width;
     int height;
@@ -16,11 +20,19 @@ long pixel_count = 0;
 
 }  // namespace
 
-long counted_pixels() { return pixel_count; }
+long null_pixels_sent() { return pixel_count; }
+
+void gfx_set_options(const DisplayOptions *) {}
+
+const char *program_name() { return "dotwick"; }
+
+void show_notice(const char *text, int is_error) { std::fputs(text, is_error ? stderr : stdout); }
 
 int gfx_init() { return 0; }
 
 void gfx_exit() {}
+
+void gfx_reraise_signal() {}
 
 BITMAP *new_window(const char *, int width, int height, int, int)
 {
@@ -47,6 +59,7 @@ void window_line(BITMAP *, int, int, int, int, int) {}
 
 void gfx_delay(int) { std::fflush(stdout); }
 
+// Nothing is saved: there is no picture to save.
 int save_window(BITMAP *, const char *) { return 0; }
 
 void fatal(const char *message)
@@ -57,6 +70,11 @@ void fatal(const char *message)
 }
 
 int read_action() { return ACTION_NONE; }
+
+// The null layer knows no key by name.
+int key_by_name(const char *) { return -1; }
+
+void bind_action_keys(int, const int *, int) {}
 
 int pause_request() { return PAUSE_NONE; }
 

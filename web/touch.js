@@ -29,6 +29,7 @@ function fingerHolds(key) {
   finger.seen = holdKey(key);
 }
 
+// The touch of that identifier in list, or null.
 function touchOf(list, id) {
   for (const touch of list) if (touch.identifier === id) return touch;
   return null;
@@ -49,6 +50,7 @@ canvas.addEventListener("touchmove", event => {
   if (touch) fingerHolds(keyOfMove(touch.clientX - finger.x, touch.clientY - finger.y));
 }, { passive: false });
 
+// The steering finger lifted or taken away: its key goes once the game saw it.
 function lift(event) {
   event.preventDefault();
   if (!finger || !touchOf(event.changedTouches, finger.id)) return;
@@ -64,6 +66,7 @@ const confirmBox = document.getElementById("confirm");
 const menu = document.getElementById("menu");
 const menuButton = document.getElementById("menu-button");
 
+// Calls action when the button of that id is clicked or tapped.
 function onClick(id, action) { document.getElementById(id).addEventListener("click", action); }
 
 onClick("pause", () => pressKey("KeyP"));

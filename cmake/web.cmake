@@ -26,21 +26,70 @@ function(dotwick_web_program name export_name)
   endif()
   target_link_options(${name} PRIVATE
     -sASYNCIFY -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
-    -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+    -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8)
 endfunction()
 
-# The whole game: main and the random draws beside the game's libraries.
-dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp)
+# The whole game: main and the random draws beside the game's libraries,
+# and what the page keeps of a picked map.
+dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp web/map_intake.cpp)
 target_link_libraries(dotwick PRIVATE dotwick_game)
 
-# The page, and the shipped maps it hands the program.
-configure_file(web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
-configure_file(web/page.js ${CMAKE_BINARY_DIR}/page.js @ONLY)  # with the map names
+# The page, and the shipped maps it hands the program. DOTWICK_PAGE_FILES
+# are the page's own files in web/; the service worker caches them with
+# the module, the maps and the icons. page.js takes the map names.
+set(DOTWICK_PAGE_FILES index.html page.js touch.js manifest.webmanifest)
+foreach(page_file ${DOTWICK_PAGE_FILES})
+  if(page_file STREQUAL page.js)
+    configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} @ONLY)
+  else()
+    configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
+  endif()
+endforeach()
 foreach(map_file ${DOTWICK_MAP_NAMES})
   configure_file(data/${map_file} ${CMAKE_BINARY_DIR}/maps/${map_file} COPYONLY)
 endforeach()
 
-# The page in headless Chromium, one CTest entry a group of tests/web/test_web.py,
+# The manifest's icons, made from the game's own icon by the same writer as
+# the desktops' (gfx/icon_png.cpp), built here for node.
+add_executable(dotwick_icon_png_node gfx/icon_png.cpp)
+target_include_directories(dotwick_icon_png_node PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(dotwick_icon_png_node PROPERTIES SUFFIX .js)
+if(DOTWICK_NODE_ENV)
+  set_target_properties(dotwick_icon_png_node PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")
+endif()
+target_link_options(dotwick_icon_png_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sSINGLE_FILE=1)
+find_program(DOTWICK_NODE NAMES node nodejs REQUIRED)
+set(DOTWICK_ICONS)
+foreach(size 192 512)
+  set(icon ${CMAKE_BINARY_DIR}/icons/icon-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+    COMMAND ${DOTWICK_NODE} $<TARGET_FILE:dotwick_icon_png_node> ${size} ${icon}
+    DEPENDS dotwick_icon_png_node VERBATIM)
+  list(APPEND DOTWICK_ICONS ${icon})
+endforeach()
+
+# The service worker, named after a hash of every file it caches, so that a
+# new build replaces the cache of the one before (cmake/web_worker.cmake).
+set(DOTWICK_CACHED_FILES ${DOTWICK_PAGE_FILES} dotwick.js dotwick.wasm)
+foreach(map_file ${DOTWICK_MAP_NAMES})
+  list(APPEND DOTWICK_CACHED_FILES maps/${map_file})
+endforeach()
+list(APPEND DOTWICK_CACHED_FILES icons/icon-192.png icons/icon-512.png)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
+    -DOUT=${CMAKE_BINARY_DIR}/sw.js -DROOT=${CMAKE_BINARY_DIR}
+    "-DFILES=${DOTWICK_CACHED_FILES}" -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+  DEPENDS dotwick ${DOTWICK_ICONS} ${CMAKE_SOURCE_DIR}/web/sw.js.in
+    ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+    ${DOTWICK_MAP_FILES}
+    ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/page.js ${CMAKE_BINARY_DIR}/touch.js
+    ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  VERBATIM)
+add_custom_target(dotwick_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${DOTWICK_ICONS})
+
+# The page in headless Chromium, one CTest entry a group of each tests/web/test_*.py,
 # as run_web.py --list names them. The attract and probe cases compare with the
 # Linux build's image_dump and gfx_probe.
 enable_testing()
@@ -55,8 +104,9 @@ string(REPLACE "\n" ";" DOTWICK_WEB_CASES "${DOTWICK_WEB_CASES}")
 if(NOT listed EQUAL 0 OR NOT DOTWICK_WEB_CASES)
   message(FATAL_ERROR "tests/web/run_web.py --list named no web case: ${list_error}")
 endif()
+file(GLOB DOTWICK_WEB_CASE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/test_*.py)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/tests/web/test_web.py ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
+  ${DOTWICK_WEB_CASE_FILES} ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
 foreach(case ${DOTWICK_WEB_CASES})
   add_test(NAME web_${case}
     COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/web/run_web.py

@@ -5,11 +5,15 @@
 // ends. Sleeps are emscripten_sleep under ASYNCIFY: the game keeps its own
 // loops, and the browser runs (draws, takes keys) while the game sleeps.
 //
-// The page owns the keyboard: it keeps the set of keys held on the focused
-// canvas (by their KeyboardEvent.code), which read_action asks about, and
-// takes from the browser the keys that the layer names in Module.keptKeys,
-// the keys of the actions in gfx/keys.cpp. The game's output lines go to the
-// page through Module.print and printErr.
+// The page owns the keyboard and the touch screen: it keeps the set of keys
+// held on the focused canvas (by their KeyboardEvent.code), touch's steering
+// among them, which read_action asks about, and takes from the browser the
+// keys that the layer names in Module.keptKeys, the keys of the actions in
+// gfx/keys.cpp. The first gamepad is read here, through the browser's
+// Gamepad API, and mapped by gfx/pad.cpp as on the desktop. The game's
+// output lines go to the page through Module.print and printErr. What the
+// page and this layer share is listed in web/CONTRACT.md, which both sides
+// follow.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -20,6 +24,7 @@
 
 #include "gfx/gfx.h"
 #include "gfx/keys.h"
+#include "gfx/pad.h"
 
 // A window: a part of the display, as a sub-bitmap is on the desktop.
 struct BITMAP {
@@ -74,6 +79,40 @@ EM_JS(void, page_keep_keys, (const char *codes), {
     Module.keptKeys = new Set(UTF8ToString(codes).split(" "));
 });
 
+// Counts one look of read_action (which 0) or of pause_request (1), so
+// that the page can hold a short press until the game has seen it.
+EM_JS(void, page_count_look, (int which), {
+    if (which)
+        Module.pauseLooks = (Module.pauseLooks || 0) + 1;
+    else
+        Module.actionLooks = (Module.actionLooks || 0) + 1;
+});
+
+// Fills out (stick x, stick y, d-pad x, d-pad y, buttons) from the first
+// gamepad of the browser's standard mapping; 0, out untouched, for none.
+EM_JS(int, page_read_pad, (std::int32_t *out), {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    let pad = null;
+    for (let i = 0; i < pads.length && !pad; ++i)
+        if (pads[i] && pads[i].connected !== false)
+            pad = pads[i];
+    if (!pad)
+        return 0;
+    const axis = i => Math.max(-128, Math.min(127, Math.round((pad.axes[i] || 0) * 128)));
+    const held = i => pad.buttons[i] ? (pad.buttons[i].pressed ? 1 : 0) : 0;
+    // Buttons 12 to 15 are the d-pad's up, down, left and right.
+    let buttons = 0;
+    for (let i = 0; i < pad.buttons.length && i < 32; ++i)
+        if (held(i) && (i < 12 || i > 15))
+            buttons |= 1 << i;
+    HEAP32[out >> 2] = axis(0);
+    HEAP32[(out >> 2) + 1] = axis(1);
+    HEAP32[(out >> 2) + 2] = held(15) - held(14);
+    HEAP32[(out >> 2) + 3] = held(13) - held(12);
+    HEAP32[(out >> 2) + 4] = buttons;
+    return 1;
+});
+
 // Shows or takes away the pause sign laid over the canvas.
 EM_JS(void, page_show_paused, (int paused), {
     document.body.dataset.paused = paused ? "yes" : "no";
@@ -81,8 +120,20 @@ EM_JS(void, page_show_paused, (int paused), {
 
 namespace {
 
-// The pause keys as the last look at them found them, so that a press counts once.
+// The pause keys and the pad's Start as the last look at them found them,
+// so that a press counts once.
 int pause_was_down = 0;
+
+// Start and Back in the browser's standard gamepad mapping.
+constexpr PadLayout STANDARD_LAYOUT = {9, 8};
+
+// The first gamepad as it is now; all at rest without one.
+PadState read_pad()
+{
+    std::int32_t fields[5] = {0, 0, 0, 0, 0};
+    page_read_pad(fields);
+    return PadState{fields[0], fields[1], fields[2], fields[3], static_cast<std::uint32_t>(fields[4])};
+}
 
 // Whether the key with that KeyboardEvent.code is held on the canvas.
 int page_holds(const char *code) { return page_key_held(code); }
@@ -311,7 +362,17 @@ void fatal(const char *message)
     std::exit(1);
 }
 
-int read_action() { return held_action(page_holds); }
+int read_action()
+{
+    page_count_look(0);
+    if (int action = held_action(page_holds))
+        return action;
+    const PadState pad = read_pad();
+    if (int action = pad_action(&pad, &STANDARD_LAYOUT))
+        return action;
+    // A finger on the canvas that steers nowhere yet: the tap that starts a game.
+    return page_holds("Touch") ? ACTION_PAD_BUTTON : ACTION_NONE;
+}
 
 void bind_action_keys(int action, const int *keys, int count)
 {
@@ -321,7 +382,9 @@ void bind_action_keys(int action, const int *keys, int count)
 
 int pause_request()
 {
-    const int down = pause_key_held(page_holds);
+    page_count_look(1);
+    const PadState pad = read_pad();
+    const int down = pause_key_held(page_holds) || pad_start_held(&pad, &STANDARD_LAYOUT);
     const int pressed = down && !pause_was_down;
     pause_was_down = down;
     return pressed ? PAUSE_TOGGLE : PAUSE_NONE;

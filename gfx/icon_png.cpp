@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t MAX_SIZE = 256;
+constexpr std::int32_t MAX_SIZE = 512;
 constexpr std::int32_t MAX_COLOURS = 16;
 constexpr std::int32_t ROW_BYTES = 1 + MAX_SIZE * 4;  // filter byte, then RGBA
 constexpr std::int32_t STORED_BLOCK = 65535;          // deflate's largest stored block

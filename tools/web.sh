@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the browser version into build-web/: the page (index.html, page.js),
-# the program as dotwick.js and dotwick.wasm, and the shipped maps in maps/.
+# Builds the browser version into build-web/: the page (index.html, page.js,
+# touch.js, its manifest, icons and service worker), the program as
+# dotwick.js and dotwick.wasm, and the shipped maps in maps/.
 # Installs what is missing first (tools/deps.sh web).
 #
 #   bash tools/web.sh          # build
 #   bash tools/web.sh serve    # build, then serve it on 127.0.0.1 until Ctrl-C
+#
+# It serves on 127.0.0.1 alone: browsers allow a service worker there (as on
+# https), so the page served this way installs and plays offline.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${DOTWICK_WEB_BUILD:-$top/build-web}
@@ -22,7 +26,7 @@ fi
 emcmake cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=Release \
   -DDOTWICK_WERROR="${DOTWICK_WERROR:-OFF}" >/dev/null
 cmake --build "$out" -j"$jobs"
-echo "Built $out: index.html, page.js, dotwick.js, dotwick.wasm, maps/"
+echo "Built $out: index.html, page.js, touch.js, dotwick.js, dotwick.wasm, maps/, manifest.webmanifest, icons/, sw.js"
 
 if [[ "${1:-}" == serve ]]; then
   port=${DOTWICK_WEB_PORT:-8018}

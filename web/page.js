@@ -1,7 +1,10 @@
 // The page around the game's module (dotwick.js and dotwick.wasm): hands it
 // the canvas, the keys held on the canvas and the three maps, shows its
 // output lines in the console panel, and offers to start it again after a
-// quit. Every failure to load or to run is said on the page.
+// quit. Every failure to load or to run is said on the page. What the page
+// and the module share (keysHeld, picturesShown, data-paused ...) is
+// listed in web/CONTRACT.md. Touch and the on-screen controls are in
+// touch.js, which holds keys through holdKey and pressKey.
 "use strict";
 
 // The map files the game reads, in its order; the build writes them in.
@@ -14,10 +17,17 @@ const again = document.getElementById("again");
 const picker = document.getElementById("maps");
 const mapsUsed = document.getElementById("maps-used");
 
-const keysHeld = new Set();
+// The keys held on the keyboard, and those that touch and the on-screen
+// controls hold; the module asks the two together.
+const keyboardHeld = new Set();
+const touchHeld = new Set();
+const keysHeld = { has: code => keyboardHeld.has(code) || touchHeld.has(code) };
 let maps = {};      // map file name -> bytes, written into each run's folder
 let game = null;    // the running module, null when none runs
-let lastRun = null; // the module that ran last, whose keys the page keeps
+let lastRun = null; // the module that ran last: the page keeps its keys, reads maps with it
+
+// True on a device that is played by touch: it is not told of clicks and keys.
+let touchDevice = navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches;
 
 // The page's state; a run that is not running shows no pause sign.
 function setState(state) {
@@ -30,7 +40,8 @@ function say(text) { statusLine.textContent = text; }
 // One line in the console panel and in the browser's console.
 function consoleLine(text, isError) {
   const line = document.createElement("span");
-  if (isError) line.className = "error";
+  if (isError) line.classList.add("error");
+  if (text.startsWith("page: ")) line.classList.add("page");
   line.textContent = text + "\n";
   panel.appendChild(line);
   panel.scrollTop = panel.scrollHeight;
@@ -41,7 +52,8 @@ function fail(text) {
   if (document.body.dataset.state === "failed") return;
   setState("failed");
   game = null;
-  keysHeld.clear();
+  keyboardHeld.clear();
+  touchHeld.clear();
   say("The game failed: " + text);
   consoleLine("page: the game failed: " + text, true);
 }
@@ -50,6 +62,10 @@ function fail(text) {
 
 function showFocus() {
   if (document.body.dataset.state !== "running") return;
+  if (touchDevice) {
+    say("Slide a finger on the game to steer; tap it to start a game.");
+    return;
+  }
   say(document.activeElement === canvas
     ? "The game has the keys, F5 and F12 too. Click outside it to give them back to the browser."
     : "Click the game to give it the keys.");
@@ -66,40 +82,133 @@ function kept(code) {
 canvas.addEventListener("keydown", event => {
   if (!kept(event.code)) return;
   event.preventDefault();
-  keysHeld.add(event.code);
+  keyboardHeld.add(event.code);
 });
 canvas.addEventListener("keyup", event => {
   if (!kept(event.code)) return;
   event.preventDefault();
-  keysHeld.delete(event.code);
+  keyboardHeld.delete(event.code);
 });
 canvas.addEventListener("focus", showFocus);
-canvas.addEventListener("blur", () => { keysHeld.clear(); showFocus(); });
+canvas.addEventListener("blur", () => { keyboardHeld.clear(); showFocus(); });
+
+// Holds a key for touch (code, as the keyboard names it) until releaseKey;
+// returns the module's look counts then, for releaseKey.
+function holdKey(code) {
+  touchHeld.add(code);
+  return looksNow();
+}
+
+// The module's counts of its looks at the keys (actionLooks) and at the
+// pause keys (pauseLooks); see web/CONTRACT.md.
+function looksNow() {
+  return { action: game ? game.actionLooks || 0 : 0, pause: game ? game.pauseLooks || 0 : 0 };
+}
+
+// Lets a key held by holdKey go once the module has looked at the keys
+// since seen (holdKey's answer), so that no touch is too short to count.
+// P waits for a look at the pause keys, but no longer than two looks at the
+// others: where the game does not ask for a pause (the attract screen) the
+// press is dropped, as a press of P there is on the desktop.
+function releaseKey(code, seen) {
+  const module = game;
+  const look = () => {
+    if (!touchHeld.has(code)) return;
+    const now = looksNow();
+    const done = code === "KeyP" ? now.pause > seen.pause || now.action > seen.action + 1
+                                 : now.action > seen.action;
+    if (!module || module !== game || done)
+      touchHeld.delete(code);
+    else
+      setTimeout(look, 5);
+  };
+  look();
+}
+
+// One press of a key, held until the module has looked at it once.
+function pressKey(code) {
+  releaseKey(code, holdKey(code));
+}
+
+// The page's words for a device played by touch.
+function useTouchWords() {
+  touchDevice = true;
+  document.getElementById("help").textContent =
+    "Slide a finger on the game and hold it to steer; a tap starts a game. " +
+    "The buttons pause, end the game and open a menu.";
+  showFocus();
+}
+if (touchDevice) useTouchWords();
 
 // ---------------------------------------------------------------- size
 
-// The largest whole zoom, in device pixels, that fits the window beside the
-// rest of the page; never below 1.
+const app = document.getElementById("app");
+const controls = document.getElementById("controls");
+
+// The largest whole zoom, in device pixels, that fits the window; never
+// below 1. In portrait the controls stand under the canvas and the whole
+// page fits the window; in landscape the controls stand beside the canvas,
+// which takes the window's height, and the rest of the page lies below it.
+// In full screen the canvas and its controls have the screen.
 function fit() {
   const ratio = window.devicePixelRatio || 1;
-  const rest = document.body.scrollHeight - canvas.offsetHeight;
-  const width = document.documentElement.clientWidth - 24;
-  const height = window.innerHeight - rest - 8;
+  const landscape = window.innerWidth > window.innerHeight;
+  document.body.dataset.layout = landscape ? "landscape" : "portrait";
+  const full = document.fullscreenElement === app;
+  const beside = landscape ? controls.offsetWidth + 8 : 0;
+  const under = landscape ? 0 : controls.offsetHeight + 8;
+  const rest = full || landscape ? under : document.body.scrollHeight - canvas.offsetHeight;
+  const width = (full ? window.innerWidth : document.documentElement.clientWidth - 24) - beside;
+  const height = window.innerHeight - rest - (full ? 0 : landscape ? 20 : 8);
   const zoom = Math.max(1, Math.floor(Math.min(width * ratio / canvas.width,
                                                height * ratio / canvas.height)));
   canvas.style.width = canvas.width * zoom / ratio + "px";
   canvas.style.height = canvas.height * zoom / ratio + "px";
   canvas.dataset.zoom = zoom;
 }
+
+// Fits again when the device-pixel ratio alone changes (a browser zoom, a
+// move to another monitor), which fires no resize: a query for the ratio
+// of now, asked again after each change.
+// Some browsers (and DevTools' emulation) send no change for the query, so
+// the ratio is also looked at twice a second.
+let fittedRatio = window.devicePixelRatio || 1;
+function watchRatio() {
+  fittedRatio = window.devicePixelRatio || 1;
+  const query = matchMedia("(resolution: " + fittedRatio + "dppx)");
+  query.addEventListener("change", () => { fit(); watchRatio(); }, { once: true });
+}
+setInterval(() => {
+  if ((window.devicePixelRatio || 1) !== fittedRatio) { fit(); watchRatio(); }
+}, 500);
 window.addEventListener("resize", fit);
+window.addEventListener("orientationchange", fit);
+document.addEventListener("fullscreenchange", fit);
+watchRatio();
 
 // ---------------------------------------------------------------- maps
+
+// The folder of maps that the address names with ?maps=FOLDER, "maps"
+// without one. Only a relative path, a folder of the page's own site, is
+// taken: any other address is named on the page and the bundled maps play.
+function mapsFolder() {
+  const asked = new URLSearchParams(location.search).get("maps");
+  if (asked === null) return "maps";
+  const folder = asked.replace(/\/+$/, "");
+  const relative = folder !== "" && !/^[a-z][a-z0-9+.-]*:/i.test(folder) &&
+    !/^[\/\\]/.test(folder) && !/[\\\x00-\x20]/.test(folder);
+  if (relative && new URL(folder + "/", location.href).origin === location.origin) return folder;
+  consoleLine("page: ?maps=" + asked + " is not a folder of this site; " +
+              "playing the bundled maps", true);
+  mapsUsed.textContent = "Playing the bundled maps: the address named maps of another site.";
+  return "maps";
+}
 
 // The bundled maps from the folder beside the page ("maps/", or the one the
 // address names with ?maps=FOLDER). A file that is missing stays missing,
 // and the game says so when it looks for it.
 async function fetchMaps() {
-  const folder = (new URLSearchParams(location.search).get("maps") || "maps").replace(/\/$/, "");
+  const folder = mapsFolder();
   const found = {};
   for (const name of MAP_FILES) {
     const response = await fetch(folder + "/" + name, { cache: "no-store" });
@@ -116,6 +225,37 @@ function writeMaps(module) {
     if (maps[name]) module.FS.writeFile(name, maps[name]);
 }
 
+// The modules' first instance, for reading maps picked before any runs.
+let firstModule = null;
+const moduleReady = new Promise(ready => { firstModule = ready; });
+
+// What the game's reader takes of a picked file: its map characters up to
+// the last cell, read a slice at a time, so that a file of any size is
+// never held whole. Said in the console panel when the file holds more.
+async function keptOfMap(file) {
+  const module = lastRun || await moduleReady;
+  const sliceBytes = module._map_slice_bytes();
+  let cellsLeft = module._map_cells();
+  const kept = [];
+  let read = 0;
+  while (read < file.size && cellsLeft > 0) {
+    const bytes = new Uint8Array(await file.slice(read, read + sliceBytes).arrayBuffer());
+    const slice = module._map_slice();
+    module.HEAPU8.set(bytes, slice);
+    const n = module._map_keep_cells(bytes.length, cellsLeft);
+    kept.push(module.HEAPU8.slice(slice, slice + n));
+    cellsLeft -= n;
+    read += bytes.length;
+  }
+  if (read < file.size)
+    consoleLine("page: " + file.name + ": read " + read + " of its " + file.size +
+                " bytes, which hold every cell the game reads", false);
+  const all = new Uint8Array(kept.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of kept) { all.set(part, at); at += part.length; }
+  return all;
+}
+
 // Three picked files, in name order, become map00.txt, map01.txt and
 // map02.txt: in the running program's folder at once, read from its next
 // level start on, and in every run started again.
@@ -126,7 +266,7 @@ picker.addEventListener("change", async () => {
     return;
   }
   const picked = {};
-  for (let i = 0; i < MAP_FILES.length; ++i) picked[MAP_FILES[i]] = new Uint8Array(await files[i].arrayBuffer());
+  for (let i = 0; i < MAP_FILES.length; ++i) picked[MAP_FILES[i]] = await keptOfMap(files[i]);
   maps = picked;
   if (game) writeMaps(game);
   mapsUsed.textContent = "Playing your maps: " + files.map(f => f.name).join(", ") +
@@ -137,16 +277,25 @@ picker.addEventListener("change", async () => {
 
 function ended(status) {
   game = null;
-  keysHeld.clear();
+  keyboardHeld.clear();
+  touchHeld.clear();
   setState("ended");
   say(status === 0 ? "The game has ended." : "The game stopped with status " + status + ".");
   again.hidden = false;
 }
 
+// Takes the lines of the run before from the console panel; the page's own
+// (a map that failed to load, an address refused) stay.
+function clearRunLines() {
+  for (const line of Array.from(panel.children))
+    if (!line.classList.contains("page")) line.remove();
+}
+
 function start() {
-  panel.textContent = "";
+  clearRunLines();
   again.hidden = true;
-  keysHeld.clear();
+  keyboardHeld.clear();
+  touchHeld.clear();
   setState("running");
   showFocus();
   createDotwick({
@@ -154,7 +303,7 @@ function start() {
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
     printErr: text => consoleLine(text, true),
-    preRun: [module => { game = module; lastRun = module; writeMaps(module); }],
+    preRun: [module => { game = module; lastRun = module; firstModule(module); writeMaps(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
   }).catch(error => fail(String(error)));
@@ -163,6 +312,12 @@ function start() {
 again.addEventListener("click", () => { start(); canvas.focus(); });
 window.addEventListener("error", event => fail(event.message));
 window.addEventListener("unhandledrejection", event => fail(String(event.reason)));
+
+// The service worker that keeps the page for playing offline, where the
+// browser allows one (a secure context: https, or 127.0.0.1).
+if ("serviceWorker" in navigator && window.isSecureContext)
+  navigator.serviceWorker.register("sw.js").catch(error =>
+    console.log("page: no service worker: " + error));
 
 fit();
 const script = document.createElement("script");

@@ -3,6 +3,7 @@
 README's figures; asserts nothing.
 
     python3 tests/web/figures.py --web build-web --build build [--screenshot docs/web/page.png]
+    python3 tests/web/figures.py --web build-web --sizes    # the sizes alone, at once
 
 - sizes of the page's files, as served and gzipped;
 - start to first picture: in the page, from the navigation's start to the
@@ -61,11 +62,15 @@ def still_maps():
 
 def file_sizes(web):
     rows = []
-    for name in web_rig.SITE_FILES:
+    for name in web_rig.SITE_FILES + web_rig.PAGE_FILES:
         with open(os.path.join(web, name), "rb") as f:
             data = f.read()
         rows.append((name, len(data), len(gzip.compress(data, 9))))
     return rows
+
+
+def size_line(name, size, packed):
+    return "%-20s %8d bytes, %7d gzipped" % (name, size, packed)
 
 
 def summary(values, unit="ms"):
@@ -196,9 +201,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--web", required=True)
-    parser.add_argument("--build", required=True, help="the Linux build (dotwick, image_dump)")
+    parser.add_argument("--build", help="the Linux build (dotwick, image_dump)")
+    parser.add_argument("--sizes", action="store_true",
+                        help="print the sizes of the page's files alone, with no browser")
     parser.add_argument("--screenshot", help="where to save a picture of the page in play")
     args = parser.parse_args()
+    if args.sizes:
+        for name, size, packed in file_sizes(args.web):
+            print(size_line(name, size, packed))
+        return 0
+    if not args.build:
+        parser.error("--build names the Linux build")
     web_rig.config["web"] = os.path.abspath(args.web)
     rig.config["source"] = SOURCE
     rig.config["image_dump"] = os.path.join(os.path.abspath(args.build), "tests", "e2e", "image_dump")
@@ -206,7 +219,7 @@ def main():
     WebFigures.screenshot = args.screenshot and os.path.abspath(args.screenshot)
 
     for name, size, packed in file_sizes(args.web):
-        print("%-13s %8d bytes, %7d gzipped" % (name, size, packed))
+        print(size_line(name, size, packed))
     case = WebFigures()
     result = case.run()
     if result and (result.errors or result.failures):

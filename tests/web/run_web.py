@@ -4,8 +4,9 @@
     python3 tests/web/run_web.py --web build-web --image-dump PATH [CASE ...]
     python3 tests/web/run_web.py --list      # the groups, one a line, for CTest
 
-CASE is test_web or one of its groups (test_web.Play, ...); with none
-given, every group runs. The attract case composes its pictures from the
+CASE is a case file (test_web, test_touch, ...) or one of its groups
+(test_web.Play, ...); with none given, every group of every
+tests/web/test_*.py runs. The attract case composes its pictures from the
 images that the Linux build's image_dump prints (--image-dump, in the Linux
 build's tests/e2e/). The closing line reads
 "N passed, N failed" and the status is non-zero on any failure.
@@ -26,6 +27,11 @@ import rig  # noqa: E402
 import web_rig  # noqa: E402
 
 
+def case_files():
+    """The case files beside this one (test_*.py), by module name."""
+    return sorted(n[:-3] for n in os.listdir(HERE) if n.startswith("test_") and n.endswith(".py"))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -36,12 +42,13 @@ def main():
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
     if args.list:
-        import test_web
-        for name in sorted(n for n, v in vars(test_web).items()
-                           if isinstance(v, type) and issubclass(v, unittest.TestCase)
-                           and v.__module__ == "test_web"
-                           and unittest.defaultTestLoader.getTestCaseNames(v)):
-            print("test_web." + name)
+        for module_name in case_files():
+            module = __import__(module_name)
+            for name in sorted(n for n, v in vars(module).items()
+                               if isinstance(v, type) and issubclass(v, unittest.TestCase)
+                               and v.__module__ == module_name
+                               and unittest.defaultTestLoader.getTestCaseNames(v)):
+                print(module_name + "." + name)
         return 0
     if not args.web:
         parser.error("--web names the web build folder")
@@ -56,7 +63,7 @@ def main():
                      "tests/e2e/image_dump with --image-dump"
                      % rig.config["image_dump"])
 
-    suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or ["test_web"])
+    suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or case_files())
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
     passed = max(0, result.testsRun - failed - len(result.skipped))

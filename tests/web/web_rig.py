@@ -51,6 +51,8 @@ config = {
 
 WIDTH, HEIGHT = 600, 400
 SITE_FILES = ("index.html", "page.js", "dotwick.js", "dotwick.wasm")
+# The rest of the page: touch, the manifest and its icons, the service worker.
+PAGE_FILES = ("touch.js", "manifest.webmanifest", "sw.js")
 
 # rig's key names (X keysyms), as a browser reports them: key, code and the
 # Windows virtual key code that Chromium's key events carry.
@@ -99,7 +101,10 @@ class Site:
                 shutil.rmtree(self.root, ignore_errors=True)
                 raise RuntimeError("no %s in the web build %r: run bash tools/web.sh" % (name, build))
             shutil.copy(path, self.root)
-        shutil.copytree(os.path.join(build, "maps"), os.path.join(self.root, "maps"))
+        for name in PAGE_FILES:
+            shutil.copy(os.path.join(build, name), self.root)
+        for folder in ("maps", "icons"):
+            shutil.copytree(os.path.join(build, folder), os.path.join(self.root, folder))
 
     def write(self, relative, data):
         path = os.path.join(self.root, relative)

@@ -24,7 +24,7 @@ file(WRITE ${DOTWICK_WEB_INCLUDE}/allegro.h
 # the program's loops; MODULARIZE lets a page start it again after a quit, in
 # a fresh instance.
 function(dotwick_web_program name export_name)
-  add_executable(${name} ${ARGN} gfx/gfx_web.cpp)
+  add_executable(${name} ${ARGN} gfx/gfx_web.cpp gfx/places_web.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${DOTWICK_WEB_INCLUDE})
   set_target_properties(${name} PROPERTIES SUFFIX .js)
   if(DOTWICK_NODE_ENV)

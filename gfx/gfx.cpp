@@ -547,6 +547,8 @@ void draw_window_frame(const char *title, int width, int height, int x, int y)
 
 // The windowed program's title, as new_window set it.
 std::string window_title;
+// What gfx_set_title_note gave, added after the windowed program's title.
+std::string title_note;
 
 // The sign shown over the middle of the window while play is paused.
 constexpr const char *PAUSED_SIGN = "PAUSED";
@@ -742,6 +744,8 @@ void show_zoomed(BITMAP *picture, BITMAP *target, int zoom, int left, int top)
 
 const char *program_name() { return WINDOW_CLASS; }
 
+void gfx_set_title_note(const char *note) { title_note = note; }
+
 void show_notice(const char *text, int is_error)
 {
     std::fputs(text, is_error ? stderr : stdout);
@@ -830,8 +834,8 @@ BITMAP *new_window(const char *title, int width, int height, int x, int y)
     if (!screen)
         return nullptr;
 #ifndef DOTWICK_CONSOLE
-    window_title = title;
-    set_window_title(title);  // the window that shows this one is named after it
+    window_title = title + title_note;
+    set_window_title(window_title.c_str());  // the window that shows this one is named after it
 #endif
     if (x < 0 || y < 0 || x >= picture()->w || y >= picture()->h) {
         std::puts("New Window outside of range");

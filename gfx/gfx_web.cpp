@@ -77,6 +77,8 @@ int p_was_down = 0;
 
 // The game window's title, which the page's title follows.
 std::string window_title;
+// What gfx_set_title_note gave, added after the title.
+std::string title_note;
 
 // Sends the changed rows to the canvas, if any changed.
 void push_changes()
@@ -175,6 +177,8 @@ void gfx_set_options(const DisplayOptions *) {}
 
 const char *program_name() { return "dotwick"; }
 
+void gfx_set_title_note(const char *note) { title_note = note; }
+
 void show_notice(const char *text, int is_error) { std::fputs(text, is_error ? stderr : stdout); }
 
 int gfx_init()
@@ -202,8 +206,8 @@ void gfx_reraise_signal() {}  // no signal reaches a page
 BITMAP *new_window(const char *title, int width, int height, int, int)
 {
     // The game window fills the canvas, as in the windowed desktop build.
-    window_title = title;
-    page_set_title(title);
+    window_title = title + title_note;
+    page_set_title(window_title.c_str());
     BITMAP *window = static_cast<BITMAP *>(std::malloc(sizeof(BITMAP)));
     if (!window)
         fatal("web:new_window");

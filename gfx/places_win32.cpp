@@ -1,7 +1,10 @@
 // A player's files on Windows: %APPDATA%\Dotwick, LockFileEx, _commit and a
 // rename that replaces the old file.
 #include <io.h>
+// Windows names a bitmap record BITMAP too: out of the way of the layer's.
+#define BITMAP WINDOWS_BITMAP
 #include <windows.h>
+#undef BITMAP
 
 #include <cstdlib>
 #include <filesystem>

@@ -40,14 +40,14 @@ dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp)
 target_link_libraries(dotwick PRIVATE dotwick_game)
 
 # The page, and the shipped maps it hands the program.
-foreach(page_file index.html page.js)
+foreach(page_file index.html page.js keep.js)
   configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
 endforeach()
 foreach(map_file map00.txt map01.txt map02.txt)
   configure_file(data/${map_file} ${CMAKE_BINARY_DIR}/maps/${map_file} COPYONLY)
 endforeach()
 
-# The page in headless Chromium, one CTest entry a group of tests/web/test_web.py,
+# The page in headless Chromium, one CTest entry a group of tests/web/test_*.py,
 # as run_web.py --list names them. The attract and probe cases compare with the
 # Linux build's image_dump and gfx_probe.
 enable_testing()
@@ -62,8 +62,9 @@ string(REPLACE "\n" ";" DOTWICK_WEB_CASES "${DOTWICK_WEB_CASES}")
 if(NOT listed EQUAL 0 OR NOT DOTWICK_WEB_CASES)
   message(FATAL_ERROR "tests/web/run_web.py --list named no web case: ${list_error}")
 endif()
+file(GLOB DOTWICK_WEB_CASE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/test_*.py)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/tests/web/test_web.py ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
+  ${DOTWICK_WEB_CASE_FILES} ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
 foreach(case ${DOTWICK_WEB_CASES})
   add_test(NAME web_${case}
     COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/web/run_web.py

@@ -150,7 +150,8 @@ function start() {
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
     printErr: text => consoleLine(text, true),
-    preRun: [module => { game = module; writeMaps(module); }],
+    arguments: DotwickKeep.args(),
+    preRun: [module => { game = module; writeMaps(module); DotwickKeep.restore(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
   }).catch(error => fail(String(error)));

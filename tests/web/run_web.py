@@ -4,14 +4,17 @@
     python3 tests/web/run_web.py --web build-web --image-dump PATH [CASE ...]
     python3 tests/web/run_web.py --list      # the groups, one a line, for CTest
 
-CASE is test_web or one of its groups (test_web.Play, ...); with none
-given, every group runs. The attract case composes its pictures from the
+CASE is a case file's module (test_web, test_keep) or one of its groups
+(test_web.Play, ...); with none given, every group of every tests/web/test_*.py
+runs. The attract case composes its pictures from the
 images that the Linux build's image_dump prints (--image-dump, in the Linux
 build's tests/e2e/). The closing line reads
 "N passed, N failed" and the status is non-zero on any failure.
 """
 
 import argparse
+import glob
+import importlib
 import os
 import sys
 import unittest
@@ -35,13 +38,15 @@ def main():
     parser.add_argument("--out", help="where failed captures and diffs are written")
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
+    modules = sorted(os.path.basename(p)[:-3] for p in glob.glob(os.path.join(HERE, "test_*.py")))
     if args.list:
-        import test_web
-        for name in sorted(n for n, v in vars(test_web).items()
-                           if isinstance(v, type) and issubclass(v, unittest.TestCase)
-                           and v.__module__ == "test_web"
-                           and unittest.defaultTestLoader.getTestCaseNames(v)):
-            print("test_web." + name)
+        for module_name in modules:
+            module = importlib.import_module(module_name)
+            for name in sorted(n for n, v in vars(module).items()
+                               if isinstance(v, type) and issubclass(v, unittest.TestCase)
+                               and v.__module__ == module_name
+                               and unittest.defaultTestLoader.getTestCaseNames(v)):
+                print(module_name + "." + name)
         return 0
     if not args.web:
         parser.error("--web names the web build folder")
@@ -56,7 +61,7 @@ def main():
                      "tests/e2e/image_dump with --image-dump"
                      % rig.config["image_dump"])
 
-    suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or ["test_web"])
+    suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or modules)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
     passed = max(0, result.testsRun - failed - len(result.skipped))

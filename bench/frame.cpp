@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "bench/count_gfx.h"
 #include "draw/canvas.h"
 #include "draw/scene.h"
 #include "game/game.h"
 #include "game/maze.h"
 #include "game/play.h"
+#include "gfx/gfx_null.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void BM_play_frame(benchmark::State &state)
     begin_level(game);
     std::int32_t frame = 0;
     long restarts = 0;
-    const long before = counted_pixels();
+    const long before = null_pixels_sent();
     for (auto _ : state) {
         play_frame(game, ++frame);
         if (game->game_over || game->level_done || quit) {
@@ -49,7 +49,7 @@ void BM_play_frame(benchmark::State &state)
         }
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["pixels_sent"] = benchmark::Counter(static_cast<double>(counted_pixels() - before) / frames);
+    state.counters["pixels_sent"] = benchmark::Counter(static_cast<double>(null_pixels_sent() - before) / frames);
     state.counters["restarts"] = benchmark::Counter(static_cast<double>(restarts));
     delete_game(game);
 }

@@ -1,6 +1,6 @@
 # The browser build, configured with Emscripten's tool chain
 # (emcmake cmake -S . -B build-web; tools/web.sh does it): the windowed game
-# over gfx/gfx_web.cpp as dotwick.js and dotwick.wasm, the page beside them,
+# over the web layer (cmake/platforms/web.cmake) as dotwick.js and dotwick.wasm, the page beside them,
 # the shipped maps in maps/, and the tests that drive the page in headless
 # Chromium (label web).
 message(STATUS "Web build: the page and its module; "
@@ -13,19 +13,13 @@ if(EXISTS /usr/share/nodejs/acorn)
   set(DOTWICK_NODE_ENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
-# main.cpp includes <allegro.h> for its entry marker only; on the web there
-# is no library and the marker stands for nothing.
-set(DOTWICK_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
-file(WRITE ${DOTWICK_WEB_INCLUDE}/allegro.h
-  "// The entry marker of main.cpp: the web build has no Allegro.\n#pragma once\n#define END_OF_MAIN()\n")
-
 # A program over the web layer, as NAME.js and NAME.wasm, that the page
 # starts with the factory EXPORT_NAME. ASYNCIFY lets gfx_delay sleep inside
 # the program's loops; MODULARIZE lets a page start it again after a quit, in
 # a fresh instance.
 function(dotwick_web_program name export_name)
-  add_executable(${name} ${ARGN} gfx/gfx_web.cpp gfx/places_web.cpp)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${DOTWICK_WEB_INCLUDE})
+  add_executable(${name} ${ARGN} ${DOTWICK_GFX_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES SUFFIX .js)
   if(DOTWICK_NODE_ENV)
     set_target_properties(${name} PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")

@@ -1,5 +1,5 @@
 // Dotwick: start-up, attract screen and games in turn, shutdown.
-#include <allegro.h>
+#include "gfx/entry.h"
 
 #include <cstdio>
 #include <cstdlib>

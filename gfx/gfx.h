@@ -22,6 +22,7 @@ enum Action : int {
     ACTION_NEXT_LEVEL = 51,
     ACTION_EXTRA_LIFE = 52,
     ACTION_PAD_BUTTON = 53,  // a pad button that neither steers nor quits: ends the attract screen
+    ACTION_PAUSE = 54,       // the pause keys, for bind_action_keys; read_action never reports it
 };
 
 // What pause_request reports.
@@ -102,6 +103,16 @@ int save_window(BITMAP *window, const char *name);
 // another button ACTION_PAD_BUTTON); ACTION_QUIT whatever is held once a quit
 // has been asked for from outside.
 int read_action();
+
+// The key named name ("A", "LEFT", "F5"...; letters in either case), or -1
+// for a name the layer does not know.
+int key_by_name(const char *name);
+
+// Makes keys[0..count) (numbers from key_by_name; -1 is skipped) the keys of
+// action, replacing its defaults; the pause keys included (ACTION_PAUSE).
+// The defaults: left A and LEFT, up W and UP, down S and DOWN, right D and
+// RIGHT, quit ESC and O, next level F5, extra life F6, end game F12, pause P.
+void bind_action_keys(int action, const int *keys, int count);
 
 // The request to pause or resume play made since the last call, PAUSE_NONE
 // for none: P or the pad's Start newly pressed (a press that read_action saw

@@ -6,8 +6,10 @@
 // loops, and the browser runs (draws, takes keys) while the game sleeps.
 //
 // The page owns the keyboard: it keeps the set of keys held on the focused
-// canvas (by their KeyboardEvent.code), which read_action asks about. The
-// game's output lines go to the page through Module.print and printErr.
+// canvas (by their KeyboardEvent.code), which read_action asks about, and
+// takes from the browser the keys that the layer names in Module.keptKeys,
+// the keys of the actions in gfx/keys.cpp. The game's output lines go to the
+// page through Module.print and printErr.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "gfx/keys.h"
 
 // A window: a part of the display, as a sub-bitmap is on the desktop.
 struct BITMAP {
@@ -65,6 +68,12 @@ EM_JS(int, page_key_held, (const char *code), {
     return Module.keysHeld && Module.keysHeld.has(UTF8ToString(code)) ? 1 : 0;
 });
 
+// Tells the page which keys to take from the browser while the canvas has
+// the focus: codes, by KeyboardEvent.code, separated by spaces.
+EM_JS(void, page_keep_keys, (const char *codes), {
+    Module.keptKeys = new Set(UTF8ToString(codes).split(" "));
+});
+
 // Shows or takes away the pause sign laid over the canvas.
 EM_JS(void, page_show_paused, (int paused), {
     document.body.dataset.paused = paused ? "yes" : "no";
@@ -72,8 +81,24 @@ EM_JS(void, page_show_paused, (int paused), {
 
 namespace {
 
-// P as the last look at it found it, so that a press counts once.
-int p_was_down = 0;
+// The pause keys as the last look at them found them, so that a press counts once.
+int pause_was_down = 0;
+
+// Whether the key with that KeyboardEvent.code is held on the canvas.
+int page_holds(const char *code) { return page_key_held(code); }
+
+// Names the keys that some action has to the page, which then keeps them
+// from the browser: F5 would reload the page, F12 open the developer
+// tools, the arrows scroll.
+void keep_bound_keys()
+{
+    int keys[MAX_KEYS];
+    const int n = bound_keys(keys);
+    std::string codes;
+    for (int i = 0; i < n; ++i)
+        codes += std::string(i ? " " : "") + platform_key(keys[i]);
+    page_keep_keys(codes.c_str());
+}
 
 // The game window's title, which the page's title follows.
 std::string window_title;
@@ -190,6 +215,7 @@ int gfx_init()
     std::printf("Using the page's canvas, Emscripten %d.%d.%d\n", __EMSCRIPTEN_major__,
                 __EMSCRIPTEN_minor__, __EMSCRIPTEN_tiny__);
     std::printf("Built with Emscripten, see %s\n", EMSCRIPTEN_ADDRESS);
+    keep_bound_keys();
     fill_display(0, 0, DISPLAY_W, DISPLAY_H, TEAL);
     return 0;
 }
@@ -289,32 +315,19 @@ void fatal(const char *message)
     std::exit(1);
 }
 
-int read_action()
+int read_action() { return held_action(page_holds); }
+
+void bind_action_keys(int action, const int *keys, int count)
 {
-    // The desktop's table, by KeyboardEvent.code: the first row with a key held wins.
-    struct Row {
-        const char *key1, *key2;
-        int action;
-    };
-    // clang-format off
-    static constexpr Row ROWS[] = {
-        {"KeyA", "ArrowLeft", ACTION_LEFT},   {"KeyW", "ArrowUp", ACTION_UP},
-        {"KeyS", "ArrowDown", ACTION_DOWN},   {"KeyD", "ArrowRight", ACTION_RIGHT},
-        {"Escape", "KeyO", ACTION_QUIT},      {"F5", "F5", ACTION_NEXT_LEVEL},
-        {"F6", "F6", ACTION_EXTRA_LIFE},      {"F12", "F12", ACTION_END_GAME},
-    };
-    // clang-format on
-    for (const Row &row : ROWS)
-        if (page_key_held(row.key1) || page_key_held(row.key2))
-            return row.action;
-    return ACTION_NONE;
+    set_action_keys(action, keys, count);
+    keep_bound_keys();
 }
 
 int pause_request()
 {
-    const int down = page_key_held("KeyP");
-    const int pressed = down && !p_was_down;
-    p_was_down = down;
+    const int down = pause_key_held(page_holds);
+    const int pressed = down && !pause_was_down;
+    pause_was_down = down;
     return pressed ? PAUSE_TOGGLE : PAUSE_NONE;
 }
 

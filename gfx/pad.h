@@ -1,5 +1,5 @@
 // The first gamepad's state, in plain numbers, and the action it gives.
-// Kept apart from gfx.cpp, with no library header, so the tests can try the
+// Kept apart from gamepad.cpp, with no library header, so the tests can try the
 // mapping on its own.
 #pragma once
 

@@ -18,7 +18,7 @@ void read_maps(int fd, PadMap *map)
     if (ioctl(fd, JSIOCGAXES, &axes) < 0 || ioctl(fd, JSIOCGBUTTONS, &buttons) < 0 ||
         ioctl(fd, JSIOCGAXMAP, axis_codes) < 0 || ioctl(fd, JSIOCGBTNMAP, button_codes) < 0)
         return;
-    *map = {-1, -1, -1, -1, -1, -1};
+    *map = {-1, -1, -1, -1, -1, -1, buttons};
     for (int a = 0; a < axes && a < ABS_CNT; ++a) {
         switch (axis_codes[a]) {
         case ABS_X: map->stick_x = a; break;

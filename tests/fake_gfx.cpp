@@ -28,6 +28,7 @@ long pixel_count = 0;
 std::vector<fake::PixelCall> pixel_calls_made;
 std::vector<fake::Notice> notices_shown;
 DisplayOptions options_taken = {1, 0, 0};
+std::vector<fake::Binding> bindings_made;
 int windows = 0;
 int holding = 0;  // hold_window calls not yet released
 int hold_count = 0;
@@ -55,6 +56,7 @@ void reset()
     pixel_calls_made.clear();
     notices_shown.clear();
     options_taken = {1, 0, 0};
+    bindings_made.clear();
     holding = 0;
     hold_count = 0;
     unheld_count = 0;
@@ -120,6 +122,8 @@ int locks_taken() { return lock_count; }
 bool lock_held() { return lock_fd >= 0; }
 
 const std::string &title_note() { return note; }
+
+const std::vector<Binding> &bindings() { return bindings_made; }
 
 }  // namespace fake
 
@@ -204,6 +208,12 @@ int read_action()
     int code = script_pos < script.size() ? script[script_pos++] : held;
     event_log.push_back({fake::Event::POLL, code});
     return code;
+}
+
+// key_by_name is the layer's own (gfx/keys.cpp): the names are the same.
+void bind_action_keys(int action, const int *keys, int count)
+{
+    bindings_made.push_back({action, std::vector<int>(keys, keys + count)});
 }
 
 int pause_request()

@@ -96,4 +96,13 @@ bool lock_held();
 // What gfx_set_title_note last took.
 const std::string &title_note();
 
+// One bind_action_keys call: the action and the key numbers it was given.
+struct Binding {
+    int action;
+    std::vector<int> keys;
+};
+
+// Every bind_action_keys call since the last reset, in order.
+const std::vector<Binding> &bindings();
+
 }  // namespace fake

@@ -6,12 +6,6 @@
 
 const MAP_FILES = ["map00.txt", "map01.txt", "map02.txt"];
 
-// The keys the game reads, by KeyboardEvent.code. While the canvas has the
-// focus the page takes them from the browser: F5 would reload the page, F12
-// open the developer tools, the arrows scroll.
-const GAME_KEYS = new Set(["ArrowLeft", "ArrowUp", "ArrowDown", "ArrowRight", "KeyA", "KeyW",
-  "KeyS", "KeyD", "Escape", "KeyO", "KeyP", "F5", "F6", "F12"]);
-
 const canvas = document.getElementById("screen");
 const statusLine = document.getElementById("status");
 const panel = document.getElementById("console");
@@ -22,6 +16,7 @@ const mapsUsed = document.getElementById("maps-used");
 const keysHeld = new Set();
 let maps = {};      // map file name -> bytes, written into each run's folder
 let game = null;    // the running module, null when none runs
+let lastRun = null; // the module that ran last, whose keys the page keeps
 
 // The page's state; a run that is not running shows no pause sign.
 function setState(state) {
@@ -59,13 +54,21 @@ function showFocus() {
     : "Click the game to give it the keys.");
 }
 
+// Whether the page takes the key with that KeyboardEvent.code from the
+// browser while the canvas has the focus: the keys the game reads, as its
+// layer names them in Module.keptKeys (F5 would reload the page, F12 open
+// the developer tools, the arrows scroll).
+function kept(code) {
+  return lastRun !== null && lastRun.keptKeys instanceof Set && lastRun.keptKeys.has(code);
+}
+
 canvas.addEventListener("keydown", event => {
-  if (!GAME_KEYS.has(event.code)) return;
+  if (!kept(event.code)) return;
   event.preventDefault();
   keysHeld.add(event.code);
 });
 canvas.addEventListener("keyup", event => {
-  if (!GAME_KEYS.has(event.code)) return;
+  if (!kept(event.code)) return;
   event.preventDefault();
   keysHeld.delete(event.code);
 });
@@ -151,7 +154,7 @@ function start() {
     print: text => consoleLine(text, false),
     printErr: text => consoleLine(text, true),
     arguments: DotwickKeep.args(),
-    preRun: [module => { game = module; writeMaps(module); DotwickKeep.restore(module); }],
+    preRun: [module => { game = module; lastRun = module; writeMaps(module); DotwickKeep.restore(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
   }).catch(error => fail(String(error)));

@@ -12,6 +12,10 @@
 //                TR, TL2, TR2, SELECT, START, MODE, THUMBL, THUMBR): Select
 //                is button 8, Start 9
 //
+// DOTWICK_FAKE_PAD_BUTTONS=N (up to 255) makes the pad report N buttons,
+// the layout's first and then buttons of no known kind, as a pad with more
+// buttons than the layout names does.
+//
 // Removing the FIFO unplugs the pad: from then on reads of it fail with
 // ENODEV and poll reports it hung up, as the kernel does for a device gone.
 // Without DOTWICK_FAKE_PAD every call goes through unchanged.
@@ -44,15 +48,29 @@ const unsigned short PLAYSTATION_BUTTONS[] = {BTN_SOUTH, BTN_EAST, BTN_NORTH,  B
 
 struct Layout {
     const unsigned short *buttons;
-    unsigned char count;
+    unsigned char named;  // buttons of the layout's map
+    unsigned char count;  // buttons the pad reports
 };
+
+// The layout's buttons, or the count DOTWICK_FAKE_PAD_BUTTONS gives.
+unsigned char button_count(unsigned char named)
+{
+    const char *count = std::getenv("DOTWICK_FAKE_PAD_BUTTONS");
+    if (!count)
+        return named;
+    const long n = std::strtol(count, nullptr, 10);
+    return static_cast<unsigned char>(n < 0 ? 0 : (n > 255 ? 255 : n));
+}
 
 Layout layout()
 {
     const char *name = std::getenv("DOTWICK_FAKE_PAD_LAYOUT");
-    if (name && std::strcmp(name, "playstation") == 0)
-        return {PLAYSTATION_BUTTONS, sizeof PLAYSTATION_BUTTONS / sizeof PLAYSTATION_BUTTONS[0]};
-    return {XINPUT_BUTTONS, sizeof XINPUT_BUTTONS / sizeof XINPUT_BUTTONS[0]};
+    if (name && std::strcmp(name, "playstation") == 0) {
+        const unsigned char named = sizeof PLAYSTATION_BUTTONS / sizeof PLAYSTATION_BUTTONS[0];
+        return {PLAYSTATION_BUTTONS, named, button_count(named)};
+    }
+    const unsigned char named = sizeof XINPUT_BUTTONS / sizeof XINPUT_BUTTONS[0];
+    return {XINPUT_BUTTONS, named, button_count(named)};
 }
 
 // The descriptors that stand for the device (the library's and the game's own).
@@ -139,7 +157,8 @@ int answer(unsigned long request, void *arg)
         return 0;
     case _IOC_NR(JSIOCGBTNMAP): {
         std::memset(arg, 0, size);
-        const unsigned bytes = pad.count * sizeof pad.buttons[0];
+        const unsigned named = pad.named < pad.count ? pad.named : pad.count;
+        const unsigned bytes = named * sizeof pad.buttons[0];
         std::memcpy(arg, pad.buttons, bytes < size ? bytes : size);
         return 0;
     }

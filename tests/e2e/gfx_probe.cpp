@@ -2,7 +2,7 @@
 // windows placed at the given corners, pixels and lines on a null window,
 // and save_window under the given name. Prints one line per window made.
 //   gfx_probe NAME X,Y [X,Y ...]
-#include <allegro.h>
+#include "gfx/entry.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@ attract screen on, as test_play's HeldKeyRoutes holds the keys, on its
 route.txt), a stick resting inside its dead zone does nothing, any button
 starts a game from the attract screen, Start pauses and resumes, Back
 quits; which buttons are Start and Back comes from the device's button map
-(two layouts). A pad unplugged while playing changes nothing and says
+(two layouts), whatever number of buttons the pad reports. A pad unplugged while playing changes nothing and says
 nothing: the program's output is the same as without a pad.
 """
 
@@ -73,14 +73,16 @@ class FakePad:
 
 
 class PadCase(rig.XCase):
-    def start_with_pad(self, map_name, layout="xinput"):
-        """Starts the windowed program with the stand-in pad, its sleeps
-        counted (see test_pause)."""
+    def start_with_pad(self, map_name, layout="xinput", buttons=None):
+        """Starts the windowed program with the stand-in pad (reporting
+        buttons buttons, if given), its sleeps counted (see test_pause)."""
         self.pad = FakePad(layout)
         self.addCleanup(self.pad.close)
         self.sleeps = SleepCounts(os.path.join(self.pad.dir, "sleeps"))
         self.addCleanup(self.sleeps.close)
         env = self.pad.env()
+        if buttons is not None:
+            env["DOTWICK_FAKE_PAD_BUTTONS"] = str(buttons)
         env["LD_PRELOAD"] += " " + rig.build_tool("sleep_count", "libsleep_count.so")
         env["DOTWICK_SLEEP_COUNTS"] = self.sleeps.path
         return self.start("dotwick", maps(map_name), env=env)
@@ -163,6 +165,22 @@ class PadButtons(PadCase):
                 self.assertEqual(self.prog.wait(END_TIMEOUT), 0)
                 self.assertEqual(self.prog.stdout().splitlines()[-1], "Closing GFX...done")
                 self.assertEqual(self.prog.stderr(), "")
+
+
+class PadManyButtons(PadCase):
+    def test_a_pad_of_128_buttons_or_more_keeps_its_buttons(self):
+        # the library counts a pad's buttons in a signed byte: from 128 on
+        # the count it keeps is negative
+        for buttons in (127, 128, 255):
+            with self.subTest(buttons=buttons):
+                self.prog, _, game = self.start_with_pad("still.txt", buttons=buttons)
+                self.press_button(game, "a", rig.shows_maze, "a level after button A")
+                start = rig.wait_stable(self.x, game, rig.shows_maze)
+                rig.wait_for(lambda: capture(self.x, game) != start, what="play to begin")
+                self.press_button(game, "start", shows_sign, "the pause sign after Start")
+                self.pad.button("back", True)
+                self.assertEqual(self.prog.wait(END_TIMEOUT), 0)
+                self.assertEqual(self.prog.stdout().splitlines()[-1], "Closing GFX...done")
 
 
 class PadUnplugged(PadCase):

@@ -169,12 +169,16 @@ class Zoom8(ZoomCase):
 
 
 class AutoZoom(unittest.TestCase):
-    # Screen, work area set by a window manager (None: none), program, window.
+    # Screen, work area set by a window manager (x, y, width, height; None:
+    # none), program, window. A work area is taken only where it lies on the
+    # screen.
     CASES = (
         ((1920, 1080), None, "dotwick", (1200, 800)),
         ((3840, 2160), None, "dotwick", (3000, 2000)),
         ((2560, 1440), None, "dotwick", (1800, 1200)),
-        ((2560, 1440), (2560, 1100), "dotwick", (1200, 800)),
+        ((2560, 1440), (0, 0, 2560, 1100), "dotwick", (1200, 800)),
+        ((1920, 1080), (0, 0, 4800, 3200), "dotwick", (1200, 800)),
+        ((2560, 1440), (0, 400, 2560, 1440), "dotwick", (1200, 800)),
         ((1920, 1080), None, "dotwick_con", (1280, 960)),
     )
 
@@ -185,7 +189,7 @@ class AutoZoom(unittest.TestCase):
                 self.addCleanup(x.stop)
                 if work_area:
                     x.run("xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
-                          "0, 0, %d, %d" % work_area)
+                          "%d, %d, %d, %d" % work_area)
                 prog = rig.launch(rig.config[which], x, level_maps(), args=["--zoom", "auto"])
                 self.addCleanup(prog.cleanup)
                 found = rig.find_window(x, *size, timeout=20)

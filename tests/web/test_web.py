@@ -269,7 +269,8 @@ class Keys(WebCase):
     def test_page_takes_the_game_keys_from_the_browser_and_no_other(self):
         # key, and whether the page keeps its default action from the browser
         rows = [("F5", True), ("F12", True), ("F6", True), ("Left", True), ("Down", True),
-                ("Escape", True), ("a", True), ("Tab", False), ("x", False)]
+                ("Escape", True), ("a", True), ("p", True), ("Tab", False), ("x", False),
+                ("Return", False)]
         page = self.start(same_maps("still.txt"))
         page.evaluate("window.dotwickTestKeys = []; window.addEventListener('keydown', e =>"
                       " window.dotwickTestKeys.push([e.code, e.defaultPrevented]))")

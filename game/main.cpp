@@ -69,6 +69,7 @@ int main(int argc, char **argv)
     if (outcome != OPTIONS_PLAY)
         return outcome == OPTIONS_DONE ? 0 : 2;
     note_pace(options.pace);
+    bind_settings_keys(&options);
     set_map_folder(options.maps_dir);
     gfx_set_options(&options.display);
 

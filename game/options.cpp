@@ -225,6 +225,89 @@ std::string apply_setting(Options *options, const OptionRow &row, const std::str
     }
 }
 
+// Own keys: "left = Q LEFT", a line an action, its keys by the layer's names
+// (key_by_name) apart by blanks or commas. A key another action has (by its
+// own line or by default) is refused.
+struct KeyedAction {
+    const char *name;
+    std::int32_t action;
+};
+// clang-format off
+constexpr KeyedAction KEYED[KEYED_ACTIONS] = {
+    {"left", ACTION_LEFT}, {"up", ACTION_UP}, {"down", ACTION_DOWN}, {"right", ACTION_RIGHT},
+    {"quit", ACTION_QUIT}, {"pause", ACTION_PAUSE}, {"next-level", ACTION_NEXT_LEVEL},
+    {"extra-life", ACTION_EXTRA_LIFE}, {"end-game", ACTION_END_GAME},
+};
+// clang-format on
+
+// The row of KEYED called name, or -1.
+std::int32_t keyed_row(const std::string &name)
+{
+    for (std::int32_t row = 0; row < KEYED_ACTIONS; ++row)
+        if (name == KEYED[row].name)
+            return row;
+    return -1;
+}
+
+// The keys row has as options stand: its settings line's, or the defaults.
+std::int32_t keys_now(const Options *options, std::int32_t row, std::int32_t *out)
+{
+    const ActionKeySet &set = options->keys[row];
+    if (set.count < 0) {
+        int keys[ACTION_KEYS_MAX];
+        const int count = keys_of_action(KEYED[row].action, keys);
+        for (int i = 0; i < count; ++i)
+            out[i] = keys[i];
+        return count;
+    }
+    for (std::int32_t i = 0; i < set.count; ++i)
+        out[i] = set.keys[i];
+    return set.count;
+}
+
+// The other action that has key k as options stand, or -1.
+std::int32_t other_action_with(const Options *options, std::int32_t row, std::int32_t k)
+{
+    for (std::int32_t other = 0; other < KEYED_ACTIONS; ++other) {
+        std::int32_t keys[ACTION_KEYS_MAX];
+        const std::int32_t count = other == row ? 0 : keys_now(options, other, keys);
+        for (std::int32_t i = 0; i < count; ++i)
+            if (keys[i] == k)
+                return other;
+    }
+    return -1;
+}
+
+// Takes one action's keys from a settings line's value; the reason it cannot, or "".
+std::string apply_keys(Options *options, std::int32_t row, const std::string &value)
+{
+    ActionKeySet set{0, {}};
+    std::size_t start = value.find_first_not_of(" \t,");
+    while (start != std::string::npos) {
+        const std::size_t end = value.find_first_of(" \t,", start);
+        const std::string name = value.substr(start, end == std::string::npos ? end : end - start);
+        start = end == std::string::npos ? end : value.find_first_not_of(" \t,", end);
+        const int k = key_by_name(name.c_str());
+        if (k < 0)
+            return "no key is called '" + name + "'";
+        const std::int32_t other = other_action_with(options, row, k);
+        if (other >= 0)
+            return "key " + name + " is already a key of " + KEYED[other].name + ": a key serves one action";
+        bool twice = false;
+        for (std::int32_t i = 0; i < set.count; ++i)
+            twice = twice || set.keys[i] == k;
+        if (twice)
+            continue;
+        if (set.count == ACTION_KEYS_MAX)
+            return std::string(KEYED[row].name) + " takes at most " + std::to_string(ACTION_KEYS_MAX) + " keys";
+        set.keys[set.count++] = k;
+    }
+    if (set.count == 0)
+        return std::string(KEYED[row].name) + " needs a key";
+    options->keys[row] = set;
+    return "";
+}
+
 // Text without the blanks at either end.
 std::string trimmed(const std::string &text)
 {
@@ -244,6 +327,8 @@ std::string apply_settings_line(Options *options, const std::string &text)
     if (equals == std::string::npos)
         return "not a 'name = value' line";
     const std::string name = trimmed(line.substr(0, equals));
+    if (keyed_row(name) >= 0)
+        return apply_keys(options, keyed_row(name), trimmed(line.substr(equals + 1)));
     const OptionRow *row = find_option(name);
     if (!row || !is_setting(row->option))
         return "no setting is called '" + name + "'";
@@ -276,6 +361,8 @@ void set_defaults(Options *options)
     options->keep_scores = 0;
     options->pace = PACE_FULL;
     options->config = nullptr;
+    for (ActionKeySet &set : options->keys)
+        set.count = -1;
 }
 
 // Reads the command line over options, as they stand.
@@ -312,6 +399,19 @@ OptionsOutcome read_command_line(Options *options, int argc, char **argv)
 }
 
 }  // namespace
+
+void bind_settings_keys(const Options *options)
+{
+    for (std::int32_t row = 0; row < KEYED_ACTIONS; ++row) {
+        const ActionKeySet &set = options->keys[row];
+        if (set.count < 0)
+            continue;
+        int keys[ACTION_KEYS_MAX];
+        for (std::int32_t i = 0; i < set.count; ++i)
+            keys[i] = set.keys[i];
+        bind_action_keys(KEYED[row].action, keys, set.count);
+    }
+}
 
 std::string settings_path()
 {

@@ -6,6 +6,15 @@
 
 #include "gfx/gfx.h"
 
+// The actions whose keys the settings file names, in its order.
+constexpr std::int32_t KEYED_ACTIONS = 9;
+
+// Keys the settings file gave one action; count -1: the layer's defaults.
+struct ActionKeySet {
+    std::int32_t count;
+    std::int32_t keys[ACTION_KEYS_MAX];  // key numbers, as key_by_name gives them
+};
+
 struct Options {
     DisplayOptions display;
     const char *maps_dir;  // null: the working directory
@@ -13,6 +22,7 @@ struct Options {
     std::int32_t keep_scores;  // non-zero: the best score and the last games are kept
     std::int32_t pace;         // PACE_MIN to 100 percent of the game's speed
     const char *config;        // --config FILE; null: the settings file of settings_path
+    ActionKeySet keys[KEYED_ACTIONS];  // left, up, down, right, quit, pause, next level, extra life, end game
 };
 
 constexpr std::int32_t PACE_MIN = 25;
@@ -40,6 +50,10 @@ std::string settings_path();
 // comments and blank lines. The lines that cannot be used are named, with
 // file and line number and why, in one show_notice, and ignored.
 void read_settings_text(Options *options, const std::string &text, const std::string &file);
+
+// Hands the keys the settings gave to the layer (bind_action_keys); the
+// actions they do not name keep their defaults.
+void bind_settings_keys(const Options *options);
 
 // Reads the settings file at path into options; a missing file is no
 // settings, unless named (--config), and one that cannot be read is named.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/options.h"
+#include "gfx/gfx.h"
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"
 
@@ -232,6 +233,83 @@ TEST_F(SettingsFile, ScoresAndPaceOnTheCommandLine)
         ASSERT_EQ(fake::notices().size(), 1u);
         EXPECT_EQ(fake::notices()[0].text.rfind(std::string("dotwick: --pace takes 25 to 100, not '") + bad + "'", 0),
                   0u);
+    }
+}
+
+// The key numbers of names.
+std::vector<int> keys(const std::vector<const char *> &names)
+{
+    std::vector<int> out;
+    for (const char *name : names)
+        out.push_back(key_by_name(name));
+    return out;
+}
+
+struct KeyLines {
+    const char *text;
+    std::vector<fake::Binding> bound;  // what reaches bind_action_keys, in the settings' order
+};
+
+TEST(SettingsKeys, EachActionGetsItsKeysByName)
+{
+    const KeyLines cases[] = {
+        {"up = Z UP\nleft = Q, LEFT\ndown = S DOWN\nright = D RIGHT\n",  // the AZERTY set
+         {{ACTION_LEFT, keys({"Q", "LEFT"})}, {ACTION_UP, keys({"Z", "UP"})},
+          {ACTION_DOWN, keys({"S", "DOWN"})}, {ACTION_RIGHT, keys({"D", "RIGHT"})}}},
+        {"quit = ESC\npause = SPACE\n", {{ACTION_QUIT, keys({"ESC"})}, {ACTION_PAUSE, keys({"SPACE"})}}},
+        {"next-level = F8\nextra-life = f9\nend-game = F10 F11\n",
+         {{ACTION_NEXT_LEVEL, keys({"F8"})}, {ACTION_EXTRA_LIFE, keys({"F9"})},
+          {ACTION_END_GAME, keys({"F10", "F11"})}}},
+        {"left = LEFT LEFT\n", {{ACTION_LEFT, keys({"LEFT"})}}},
+        {"left = J\nleft = K\n", {{ACTION_LEFT, keys({"K"})}}},  // the last line wins
+        // a key freed by its action's own line may go to another after it
+        {"up = UP\nleft = W LEFT\n", {{ACTION_LEFT, keys({"W", "LEFT"})}, {ACTION_UP, keys({"UP"})}}},
+        {"", {}},
+    };
+    for (const KeyLines &c : cases) {
+        SCOPED_TRACE(c.text);
+        fake::reset();
+        Options options = defaults();
+        for (ActionKeySet &set : options.keys)
+            set.count = -1;
+        read_settings_text(&options, c.text, "k.conf");
+        EXPECT_TRUE(fake::notices().empty()) << fake::notices()[0].text;
+        bind_settings_keys(&options);
+        ASSERT_EQ(fake::bindings().size(), c.bound.size());
+        for (std::size_t i = 0; i < c.bound.size(); ++i) {
+            EXPECT_EQ(fake::bindings()[i].action, c.bound[i].action) << i;
+            EXPECT_EQ(fake::bindings()[i].keys, c.bound[i].keys) << i;
+        }
+    }
+}
+
+TEST(SettingsKeys, AKeyForTwoActionsAndUnknownKeysAreRefused)
+{
+    // clang-format off
+    const Bad cases[] = {
+        {"pause = Z",             "key Z is already a key of up: a key serves one action"},
+        {"pause = S",             "key S is already a key of down: a key serves one action"},
+        {"quit = ESC, A",         "key A is already a key of left: a key serves one action"},
+        {"end-game = F5",         "key F5 is already a key of next-level: a key serves one action"},
+        {"left = NOPE",           "no key is called 'NOPE'"},
+        {"left = ",               "left needs a key"},
+        {"left = , ,",            "left needs a key"},
+        {"left = 1 2 3 4 5 6 7 8 9", "left takes at most 8 keys"},
+        {"jump = SPACE",          "no setting is called 'jump'"},
+    };
+    // clang-format on
+    for (const Bad &c : cases) {
+        SCOPED_TRACE(c.text);
+        fake::reset();
+        Options options = defaults();
+        for (ActionKeySet &set : options.keys)
+            set.count = -1;
+        read_settings_text(&options, std::string("up = Z UP\n") + c.text + "\n", "k.conf");
+        ASSERT_EQ(fake::notices().size(), 1u);
+        EXPECT_EQ(fake::notices()[0].text, std::string("dotwick: k.conf:2: ") + c.why + "; the line is ignored\n");
+        bind_settings_keys(&options);
+        ASSERT_EQ(fake::bindings().size(), 1u) << "the good line stands";
+        EXPECT_EQ(fake::bindings()[0].action, ACTION_UP);
     }
 }
 

@@ -121,9 +121,6 @@ constexpr int ACTION_KEYS_MAX = 8;
 // which has room for ACTION_KEYS_MAX; returns how many, 0 for no such action.
 int keys_of_action(int action, int *out);
 
-// The name of key number k, as key_by_name takes it; "" for no key.
-const char *name_of_key(int k);
-
 // The request to pause or resume play made since the last call, PAUSE_NONE
 // for none: P or the pad's Start newly pressed (a press that read_action saw
 // first is kept only until the next read_action, so one made on the attract

@@ -78,8 +78,6 @@ void bind_action_keys(int, const int *, int) {}
 
 int keys_of_action(int, int *) { return 0; }
 
-const char *name_of_key(int) { return ""; }
-
 int pause_request() { return PAUSE_NONE; }
 
 void show_paused(BITMAP *, int) {}

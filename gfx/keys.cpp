@@ -200,8 +200,6 @@ int keys_of_action(int action, int *out)
     return 0;
 }
 
-const char *name_of_key(int k) { return k >= 0 && k < KEY_COUNT ? KEYS[k].name : ""; }
-
 int bound_keys(int *out)
 {
     bool seen[KEY_COUNT] = {};

@@ -25,6 +25,7 @@ import unittest
 
 import attract_rig
 import rig
+import test_play
 from attract_rig import opening
 from rig.case import _drawn
 from test_soak import SleepCounts
@@ -356,6 +357,39 @@ class Settings(Keeping):
         prog, display, game, path = self.start_counted("dotwick_con", config, args=["--pace=100"])
         self.frames_at(game, 35)
         prog.end()
+
+
+AZERTY = "# the AZERTY set\nup = Z UP\nleft = Q LEFT\ndown = S DOWN\nright = D RIGHT\n"
+
+
+class RemappedRoutes(test_play.HeldKeyRoutes):
+    """The held-key routes of test_play with the AZERTY set in the settings
+    file: Z and Q steer up and left, and W and A no longer steer."""
+
+    e2e_seconds = 30
+
+    def start(self, which, maps, **kw):
+        folder = scratch(self, "keys")
+        os.makedirs(os.path.join(folder, "dotwick"))
+        self.conf_path = os.path.join(folder, "dotwick", "dotwick.conf")
+        with open(self.conf_path, "w") as f:
+            f.write(self.config)
+        kw["env"] = dict(kw.get("env") or {}, XDG_CONFIG_HOME=folder)
+        self.prog, display, game = super().start(which, maps, **kw)
+        return self.prog, display, game
+
+    def test_held_key_takes_the_player_along_its_route(self):
+        self.config = AZERTY
+        for key, route in (("z", "up"), ("q", "left"), ("Up", "up"), ("d", "right")):
+            with self.subTest(key=key):
+                self.run_route(key, *test_play.ROUTES[route])
+                self.assertEqual(self.prog.stderr(), "")
+
+    def test_a_key_of_another_action_is_refused_and_the_default_stays(self):
+        self.config = "pause = W\n"
+        self.run_route("w", *test_play.ROUTES["up"])
+        self.assertEqual(self.prog.stderr(), "dotwick: %s:1: key W is already a key of up: a key "
+                         "serves one action; the line is ignored\n" % self.conf_path)
 
 
 if __name__ == "__main__":

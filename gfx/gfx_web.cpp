@@ -196,8 +196,8 @@ std::string bmp_of(const BITMAP *window)
 
 }  // namespace
 
-// The page starts the program without a command line; the page itself
-// zooms the canvas to fit.
+// The page itself zooms the canvas (to fit, or as the player chose, in
+// web/keep.js): the zoom of the command line or the settings is not used.
 void gfx_set_options(const DisplayOptions *) {}
 
 const char *program_name() { return "dotwick"; }

@@ -53,18 +53,49 @@ const DotwickKeep = (() => {
   // The command line the page starts the game with: keeping scores on.
   function args() { return ["--keep-scores"]; }
 
-  // The pace the settings file holds, 100 without one.
-  function pace() {
-    const match = /^pace *= *(\d+) *$/m.exec(load(SETTINGS) || "");
-    return match ? Number(match[1]) : 100;
+  // The steering keys the page offers, as the settings file's lines.
+  const KEY_SETS = {
+    qwerty: [],  // the game's own: W A S D and the arrows
+    azerty: ["up = Z UP", "left = Q LEFT", "down = S DOWN", "right = D RIGHT"],
+  };
+  const STEERING = /^(up|left|down|right) *=/;
+
+  // The value of a setting the kept settings file holds, or null.
+  function setting(name) {
+    const match = new RegExp("^" + name + " *= *(.*?) *$", "m").exec(load(SETTINGS) || "");
+    return match ? match[1] : null;
   }
 
-  // Keeps a pace for the next run, in the settings file's own form.
-  function setPace(percent) {
-    const lines = (load(SETTINGS) || "").split("\n").filter(line => line && !/^pace *=/.test(line));
-    if (percent !== 100) lines.push("pace = " + percent);
-    save(SETTINGS, lines.length ? lines.join("\n") + "\n" : "");
+  // Keeps the settings file with the lines that drop() leaves, and more.
+  function rewrite(drop, more) {
+    const lines = (load(SETTINGS) || "").split("\n").filter(line => line && !drop(line));
+    const all = lines.concat(more);
+    save(SETTINGS, all.length ? all.join("\n") + "\n" : "");
   }
+
+  function pace() { return Number(setting("pace") || 100); }
+
+  // Keeps a pace for the next run; 100 is the game's own.
+  function setPace(percent) {
+    rewrite(line => /^pace *=/.test(line), percent !== 100 ? ["pace = " + percent] : []);
+  }
+
+  // The page's zoom kept, 0 for the largest that fits.
+  function zoom() {
+    const value = setting("zoom");
+    return value && value !== "auto" ? Number(value) : 0;
+  }
+
+  function setZoom(value) {
+    rewrite(line => /^zoom *=/.test(line), value ? ["zoom = " + value] : []);
+  }
+
+  function keySet() {
+    return setting("up") === "Z UP" ? "azerty" : "qwerty";
+  }
+
+  // Keeps a set of steering keys for the next run.
+  function setKeySet(name) { rewrite(line => STEERING.test(line), KEY_SETS[name] || []); }
 
   // Forgets the kept scores, in the storage and in the running game's folder
   // (TOP shows the best of this run until the next).
@@ -79,11 +110,27 @@ const DotwickKeep = (() => {
   function wireControls() {
     const forgetButton = document.getElementById("forget");
     const paceChoice = document.getElementById("pace");
+    const zoomChoice = document.getElementById("zoom");
+    const keysChoice = document.getElementById("keys");
     const said = document.getElementById("kept");
     if (forgetButton) {
       forgetButton.addEventListener("click", () => {
         forget();
         if (said) said.textContent = "Your scores are forgotten.";
+      });
+    }
+    if (zoomChoice) {
+      zoomChoice.value = String(zoom());
+      zoomChoice.addEventListener("change", () => {
+        setZoom(Number(zoomChoice.value));
+        window.dispatchEvent(new Event("resize"));  // the page fits the canvas again
+      });
+    }
+    if (keysChoice) {
+      keysChoice.value = keySet();
+      keysChoice.addEventListener("change", () => {
+        setKeySet(keysChoice.value);
+        if (said) said.textContent = "The keys take effect at the next start.";
       });
     }
     if (paceChoice) {
@@ -96,5 +143,5 @@ const DotwickKeep = (() => {
   }
 
   wireControls();
-  return { restore, args, forget, pace, setPace };
+  return { restore, args, forget, pace, setPace, zoom, setZoom, keySet, setKeySet };
 })();

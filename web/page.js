@@ -77,14 +77,14 @@ canvas.addEventListener("blur", () => { keysHeld.clear(); showFocus(); });
 
 // ---------------------------------------------------------------- size
 
-// The largest whole zoom, in device pixels, that fits the window beside the
-// rest of the page; never below 1.
+// The zoom the player kept (web/keep.js), or else the largest whole zoom, in
+// device pixels, that fits the window beside the rest of the page; never below 1.
 function fit() {
   const ratio = window.devicePixelRatio || 1;
   const rest = document.body.scrollHeight - canvas.offsetHeight;
   const width = document.documentElement.clientWidth - 24;
   const height = window.innerHeight - rest - 8;
-  const zoom = Math.max(1, Math.floor(Math.min(width * ratio / canvas.width,
+  const zoom = DotwickKeep.zoom() || Math.max(1, Math.floor(Math.min(width * ratio / canvas.width,
                                                height * ratio / canvas.height)));
   canvas.style.width = canvas.width * zoom / ratio + "px";
   canvas.style.height = canvas.height * zoom / ratio + "px";

@@ -1,7 +1,7 @@
 """What the page keeps: the game starts with its scores kept in the page's
 storage, so TOP shows the best after a reload; "Forget my scores" clears
-them; the pace chosen on the page reaches the game through the settings
-file the page keeps. Fixture maps as in test_web (tests/e2e/maps/):
+them; the pace and the keys chosen on the page reach the game through the
+settings file the page keeps, and the zoom chosen stays. Fixture maps as in test_web (tests/e2e/maps/):
 attract_four.txt gives 40 points when Left is held.
 """
 
@@ -59,6 +59,34 @@ class KeptPace(WebCase):
                        "Dotwick... Gulpo for Zorbs! (pace 50%)", "the title with the pace")
         self.assertEqual(self.page.evaluate("document.getElementById('pace').value"), "50")
         self.assertEqual(self.page.error_lines(), [])
+
+
+def choose(page, select, value):
+    """Picks value in the page's select control, as a player would."""
+    page.evaluate("(() => { const c = document.getElementById(%r); c.value = %r;"
+                  " c.dispatchEvent(new Event('change')); })()" % (select, value))
+
+
+class KeptKeysAndZoom(WebCase):
+    def test_the_azerty_set_is_kept_and_q_plays(self):
+        self.open()
+        choose(self.page, "keys", "azerty")
+        self.assertEqual(self.page.evaluate("localStorage.getItem('dotwick:dotwick.conf')"),
+                         "up = Z UP\nleft = Q LEFT\ndown = S DOWN\nright = D RIGHT\n")
+        # Q is no key of the game's own set: after the reload it starts a game
+        page = self.start()
+        self.assertEqual(page.evaluate("document.getElementById('keys').value"), "azerty")
+        self.level_start(key="q")
+        self.assertEqual(page.error_lines(), [])
+
+    def test_the_zoom_chosen_is_kept(self):
+        self.open()
+        fitted = self.page.evaluate("document.getElementById('screen').dataset.zoom")
+        self.assertEqual(fitted, "1", "the window fits zoom 1 alone")
+        choose(self.page, "zoom", "2")
+        self.open()
+        self.assertEqual(self.page.evaluate("document.getElementById('screen').dataset.zoom"), "2")
+        self.assertEqual(self.page.evaluate("document.getElementById('zoom').value"), "2")
 
 
 if __name__ == "__main__":

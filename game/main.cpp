@@ -33,6 +33,8 @@ int show_kept_scores()
 void open_kept_scores(Game *game)
 {
     kept_path = scores_path();
+    if (kept_path.empty())
+        show_notice((std::string(program_name()) + ": no folder to keep scores in; they are not kept\n").c_str(), 1);
     ScoreStore store;
     if (read_scores(&store, kept_path) == STORE_UNREADABLE)
         kept_path.clear();

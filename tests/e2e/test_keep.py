@@ -46,6 +46,16 @@ def scratch(test, prefix):
     return folder
 
 
+def preloaded(library, **extra):
+    """The environment that preloads a test library of the build (with the
+    sanitizers' runtime told that it comes first no longer)."""
+    env = {"LD_PRELOAD": rig.build_tool(library, "lib%s.so" % library)}
+    if rig.config["sanitized"]:
+        env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+    env.update(extra)
+    return env
+
+
 def store_of(data_home):
     return os.path.join(data_home, "dotwick", "scores.txt")
 
@@ -170,7 +180,7 @@ class SameMoment(Keeping):
         home = scratch(self, "data")
         second_x = rig.start_x(*self.screen)
         self.addCleanup(second_x.stop)
-        stop = {"LD_PRELOAD": rig.build_tool("stop_at_sync", "libstop_at_sync.so")}
+        stop = preloaded("stop_at_sync")
         first, first_game = self.run_on(self.x, "dotwick", "attract_four.txt", home, env=stop)
         # the first is held inside its write, the lock taken
         self.play_and_end(self.x, first_game, 0, 0, 40)
@@ -197,8 +207,7 @@ class KilledInAWrite(Keeping):
         home = scratch(self, "data")
         old = "dotwick-scores 1\nbest 500\ngame 500 2 2026-12-20\n"
         write_store(home, old)
-        env = {"LD_PRELOAD": rig.build_tool("stop_at_sync", "libstop_at_sync.so"),
-               "DOTWICK_STOP_HALF": "1"}
+        env = preloaded("stop_at_sync", DOTWICK_STOP_HALF="1")
         prog, game = self.run_on(self.x, "dotwick", "attract_four.txt", home, env=env)
         self.play_and_end(self.x, game, 500, 0, 40)
         rig.wait_for(lambda: process_state(prog.pid) == "T", what="the program to stop in its write")
@@ -318,10 +327,7 @@ class Settings(Keeping):
         path = os.path.join(folder, "dotwick", "dotwick.conf")
         with open(path, "w") as f:
             f.write(config)
-        env = {"LD_PRELOAD": rig.build_tool("sleep_count", "libsleep_count.so"),
-               "DOTWICK_SLEEP_COUNTS": self.sleeps.path, "XDG_CONFIG_HOME": folder}
-        if rig.config["sanitized"]:
-            env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        env = preloaded("sleep_count", DOTWICK_SLEEP_COUNTS=self.sleeps.path, XDG_CONFIG_HOME=folder)
         prog, display, game = self.start(which, maps("row.txt"), env=env, args=args)
         return prog, display, game, path
 

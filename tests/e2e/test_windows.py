@@ -705,7 +705,8 @@ def appdata_store():
 class KeptScores(Wine, test_attract.Attract):
     """--keep-scores on dotwick_con.exe: the game is written to
     %APPDATA%\\Dotwick\\scores.txt, TOP shows it after a restart, and --scores
-    prints it."""
+    prints it; the settings file %APPDATA%\\Dotwick\\dotwick.conf is read, and
+    dotwick.exe shows its bad line in a box."""
 
     e2e_seconds = 60
 
@@ -739,6 +740,25 @@ class KeptScores(Wine, test_attract.Attract):
         self.assertRegex(prog.stdout().replace("\r\n", "\n"),
                          r"^Best score: 90\nLast games, newest first:\n"
                          r"  \d{4}-\d\d-\d\d  level 1  score 90\n$")
+
+    def test_the_settings_file_in_appdata_and_its_bad_line_in_a_box(self):
+        folder = os.path.dirname(appdata_store())
+        os.makedirs(folder, exist_ok=True)
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, "dotwick.conf"), "w") as f:
+            f.write("pace = 50\r\nzoom = 9\r\n")
+        prog = self.launch(self.program("dotwick"), rig.shipped_maps())
+        box = rig.find_window(self.x, name=Notices.BOX_TITLE, timeout=60)
+        rig.pointer_over(self.x, box)
+        rig.press(self.x, "Return")
+        # the game starts all the same, at the pace the file gave
+        display = rig.find_window(self.x, name="Dotwick... Gulpo for Zorbs! (pace 50%)", timeout=60)
+        self.assertEqual((display.width, display.height), (600, 400))
+        self.assertRegex(prog.stderr(), r"^dotwick: C:\\.*\\Dotwick\\dotwick\.conf:2: zoom takes "
+                         r"1 to 8 or auto, not '9'; the line is ignored\r?\n$")
+        rig.pointer_over(self.x, display)
+        with rig.held(self.x, "Escape"):
+            self.assertEqual(prog.wait(60), 0)
 
 
 if __name__ == "__main__":

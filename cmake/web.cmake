@@ -37,7 +37,7 @@ target_link_libraries(dotwick PRIVATE dotwick_game)
 # The page, and the shipped maps it hands the program. DOTWICK_PAGE_FILES
 # are the page's own files in web/; the service worker caches them with
 # the module, the maps and the icons. page.js takes the map names.
-set(DOTWICK_PAGE_FILES index.html page.js touch.js manifest.webmanifest)
+set(DOTWICK_PAGE_FILES index.html page.js touch.js keep.js manifest.webmanifest)
 foreach(page_file ${DOTWICK_PAGE_FILES})
   if(page_file STREQUAL page.js)
     configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} @ONLY)
@@ -73,6 +73,7 @@ endforeach()
 # The service worker, named after a hash of every file it caches, so that a
 # new build replaces the cache of the one before (cmake/web_worker.cmake).
 set(DOTWICK_CACHED_FILES ${DOTWICK_PAGE_FILES} dotwick.js dotwick.wasm)
+list(TRANSFORM DOTWICK_PAGE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE DOTWICK_PAGE_PATHS)
 foreach(map_file ${DOTWICK_MAP_NAMES})
   list(APPEND DOTWICK_CACHED_FILES maps/${map_file})
 endforeach()
@@ -84,8 +85,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
   DEPENDS dotwick ${DOTWICK_ICONS} ${CMAKE_SOURCE_DIR}/web/sw.js.in
     ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
     ${DOTWICK_MAP_FILES}
-    ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/page.js ${CMAKE_BINARY_DIR}/touch.js
-    ${CMAKE_BINARY_DIR}/manifest.webmanifest
+    ${DOTWICK_PAGE_PATHS}
   VERBATIM)
 add_custom_target(dotwick_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${DOTWICK_ICONS})
 

@@ -26,6 +26,9 @@ constexpr LevelPace LEVELS[] = {
 // clang-format on
 constexpr std::int32_t LAST_LEVEL = sizeof LEVELS / sizeof LEVELS[0] - 1;
 
+// The pace set_pace took, in percent of the game's speed.
+std::int32_t pace_percent = 100;
+
 constexpr int LEVEL_START_PAUSE_MS = 1500;
 constexpr int PAUSED_LOOK_MS = 20;  // while paused, the sleep between looks at the keys
 
@@ -95,6 +98,19 @@ void set_map_folder(const char *dir)
         map_folder += '/';
 }
 
+void set_pace(std::int32_t percent) { pace_percent = percent; }
+
+std::int32_t paced_frame_delay(std::int32_t level)
+{
+    const std::int32_t delay = level_pace(level).frame_delay;
+    if (pace_percent >= 100)
+        return delay;
+    std::int32_t base = delay;
+    for (std::int32_t i = level < LAST_LEVEL ? level : LAST_LEVEL; base == 0 && i >= 0; --i)
+        base = LEVELS[i].frame_delay;
+    return (base * 100 + pace_percent / 2) / pace_percent;  // rounded to the nearest ms
+}
+
 void start_level(Game *game)
 {
     game->player.start_x = DEFAULT_START_COL * CELL_SIZE;
@@ -107,7 +123,7 @@ void start_level(Game *game)
         return;  // asked for while the map was read
     const LevelPace &pace = level_pace(game->level);
     game->fright_frames = pace.fright_frames;
-    game->frame_delay = pace.frame_delay;
+    game->frame_delay = paced_frame_delay(game->level);
 
     clear_canvas(game);
     draw_maze(game, 0);

@@ -8,6 +8,14 @@ struct Game;
 // Reads the map files from dir from now on; null for the working directory.
 void set_map_folder(const char *dir);
 
+// Plays at percent (25 to 100) of the game's speed from now on: each frame's
+// sleep of the level table times 100 / percent, the levels of no sleep taking
+// the last one there is; 100 keeps the table as it is.
+void set_pace(std::int32_t percent);
+
+// The sleep after each frame of a level at the pace set.
+std::int32_t paced_frame_delay(std::int32_t level);
+
 // Sets up the level given by level: start, flags, map, pace, first picture.
 void start_level(Game *game);
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 struct BITMAP;  // a window: a sub-bitmap of the library's screen
 
@@ -112,6 +114,13 @@ int key_by_name(const char *name);
 // RIGHT, quit ESC and O, next level F5, extra life F6, end game F12, pause P.
 void bind_action_keys(int action, const int *keys, int count);
 
+// The most keys one action keeps: bind_action_keys drops the rest.
+constexpr int ACTION_KEYS_MAX = 8;
+
+// Puts the keys action has now (key numbers, bound or default) into out,
+// which has room for ACTION_KEYS_MAX; returns how many, 0 for no such action.
+int keys_of_action(int action, int *out);
+
 // The request to pause or resume play made since the last call, PAUSE_NONE
 // for none: P or the pad's Start newly pressed (a press that read_action saw
 // first is kept only until the next read_action, so one made on the attract
@@ -123,3 +132,34 @@ int pause_request();
 // the windowed program, " (paused)" after its title; with paused 0, takes
 // both away, putting back what lay under the sign. A null window gets no sign.
 void show_paused(BITMAP *window, int paused);
+
+// A player's files (gfx/places_*.cpp): where they live, and the calls that
+// replace one whole.
+
+// The folder of kept scores, made if missing, with its separator at the end:
+// $XDG_DATA_HOME/dotwick/ (~/.local/share/dotwick/), %APPDATA%\Dotwick\, or
+// the page's storage; "" when the platform names none.
+std::string gfx_data_folder();
+
+// The folder of the settings file, as gfx_data_folder names it but not made:
+// $XDG_CONFIG_HOME/dotwick/ (~/.config/dotwick/), %APPDATA%\Dotwick\, or the
+// page's storage; "" when the platform names none.
+std::string gfx_config_folder();
+
+// Takes the lock file at path (made if missing), waiting while another
+// program holds it; 0 once held, -1 when it cannot be made. One lock is held
+// at a time: taking another lets the first go.
+int gfx_lock_file(const char *path);
+
+// Lets the lock taken by gfx_lock_file go; without one, does nothing.
+void gfx_unlock_file();
+
+// Sends a written file's bytes to the disk; 0 when they are there.
+int gfx_sync_file(std::FILE *file);
+
+// Renames from to to, replacing to in one step; 0 on success.
+int gfx_replace_file(const char *from, const char *to);
+
+// Text the windowed program adds after its window's title (the console
+// program's title line stays as it is); "" for none. Takes effect at new_window.
+void gfx_set_title_note(const char *note);

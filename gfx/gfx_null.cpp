@@ -76,6 +76,23 @@ int key_by_name(const char *) { return -1; }
 
 void bind_action_keys(int, const int *, int) {}
 
+int keys_of_action(int, int *) { return 0; }
+
 int pause_request() { return PAUSE_NONE; }
 
 void show_paused(BITMAP *, int) {}
+
+// No folder for a player's files: nothing is kept.
+std::string gfx_data_folder() { return ""; }
+
+std::string gfx_config_folder() { return ""; }
+
+int gfx_lock_file(const char *) { return 0; }
+
+void gfx_unlock_file() {}
+
+int gfx_sync_file(std::FILE *file) { return std::fflush(file); }
+
+int gfx_replace_file(const char *from, const char *to) { return std::rename(from, to); }
+
+void gfx_set_title_note(const char *) {}

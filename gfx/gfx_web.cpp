@@ -153,6 +153,8 @@ void keep_bound_keys()
 
 // The game window's title, which the page's title follows.
 std::string window_title;
+// What gfx_set_title_note gave, added after the title.
+std::string title_note;
 
 // Sends the changed rows to the canvas, if any changed.
 void push_changes()
@@ -245,11 +247,13 @@ std::string bmp_of(const BITMAP *window)
 
 }  // namespace
 
-// The page starts the program without a command line; the page itself
-// zooms the canvas to fit.
+// The page itself zooms the canvas (to fit, or as the player chose, in
+// web/keep.js): the zoom of the command line or the settings is not used.
 void gfx_set_options(const DisplayOptions *) {}
 
 const char *program_name() { return "dotwick"; }
+
+void gfx_set_title_note(const char *note) { title_note = note; }
 
 void show_notice(const char *text, int is_error) { std::fputs(text, is_error ? stderr : stdout); }
 
@@ -279,8 +283,8 @@ void gfx_reraise_signal() {}  // no signal reaches a page
 BITMAP *new_window(const char *title, int width, int height, int, int)
 {
     // The game window fills the canvas, as in the windowed desktop build.
-    window_title = title;
-    page_set_title(title);
+    window_title = title + title_note;
+    page_set_title(window_title.c_str());
     BITMAP *window = static_cast<BITMAP *>(std::malloc(sizeof(BITMAP)));
     if (!window)
         fatal("web:new_window");

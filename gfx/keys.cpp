@@ -186,6 +186,20 @@ void set_action_keys(int action, const int *keys, int count)
     }
 }
 
+static_assert(MAX_ACTION_KEYS == ACTION_KEYS_MAX, "the face says how many keys an action keeps");
+
+int keys_of_action(int action, int *out)
+{
+    for (const ActionKeys &row : action_keys) {
+        if (row.action != action)
+            continue;
+        for (int i = 0; i < row.count; ++i)
+            out[i] = row.keys[i];
+        return row.count;
+    }
+    return 0;
+}
+
 int bound_keys(int *out)
 {
     bool seen[KEY_COUNT] = {};

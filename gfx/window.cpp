@@ -9,6 +9,8 @@ namespace {
 
 // The windowed program's title, as new_window set it.
 std::string window_title;
+// What gfx_set_title_note gave, added after the windowed program's title.
+std::string title_note;
 
 // The sign shown over the middle of the window while play is paused.
 constexpr const char *PAUSED_SIGN = "PAUSED";
@@ -51,6 +53,8 @@ void take_sign(BITMAP *window, int x, int y)
 
 }  // namespace
 
+void gfx_set_title_note(const char *note) { title_note = note; }
+
 BITMAP *new_window(const char *title, int width, int height, int x, int y)
 {
     if (!BUILD_VARIANT.console) {
@@ -60,8 +64,8 @@ BITMAP *new_window(const char *title, int width, int height, int x, int y)
     if (!screen)
         return nullptr;
     if (!BUILD_VARIANT.console) {
-        window_title = title;
-        set_window_title(title);  // the window that shows this one is named after it
+        window_title = title + title_note;
+        set_window_title(window_title.c_str());  // the window that shows this one is named after it
     }
     if (x < 0 || y < 0 || x >= picture()->w || y >= picture()->h) {
         std::puts("New Window outside of range");

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 struct BITMAP {
     int width;
     int height;
@@ -29,6 +33,10 @@ int windows = 0;
 int holding = 0;  // hold_window calls not yet released
 int hold_count = 0;
 long unheld_count = 0;
+std::string places;
+int lock_fd = -1;
+int lock_count = 0;
+std::string note;
 
 }  // namespace
 
@@ -52,6 +60,10 @@ void reset()
     holding = 0;
     hold_count = 0;
     unheld_count = 0;
+    places.clear();
+    lock_count = 0;
+    note.clear();
+    gfx_unlock_file();
 }
 
 void script_actions(const std::vector<int> &codes)
@@ -102,6 +114,14 @@ int holds() { return hold_count; }
 int holds_open() { return holding; }
 
 long unheld_pixel_calls() { return unheld_count; }
+
+void use_places(const std::string &folder) { places = folder.empty() ? "" : folder + "/"; }
+
+int locks_taken() { return lock_count; }
+
+bool lock_held() { return lock_fd >= 0; }
+
+const std::string &title_note() { return note; }
 
 const std::vector<Binding> &bindings() { return bindings_made; }
 
@@ -201,5 +221,38 @@ int pause_request()
     ++pause_calls;
     return pause_pos < pause_script.size() ? pause_script[pause_pos++] : PAUSE_NONE;
 }
+
+std::string gfx_data_folder() { return places; }
+
+std::string gfx_config_folder() { return places; }
+
+// A real lock, as on the player's machine: tests run two writers.
+int gfx_lock_file(const char *path)
+{
+    gfx_unlock_file();
+    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX) != 0) {
+        close(fd);
+        return -1;
+    }
+    lock_fd = fd;
+    ++lock_count;
+    return 0;
+}
+
+void gfx_unlock_file()
+{
+    if (lock_fd >= 0)
+        close(lock_fd);
+    lock_fd = -1;
+}
+
+int gfx_sync_file(std::FILE *file) { return std::fflush(file) == 0 ? fsync(fileno(file)) : -1; }
+
+int gfx_replace_file(const char *from, const char *to) { return std::rename(from, to); }
+
+void gfx_set_title_note(const char *text) { note = text; }
 
 void show_paused(BITMAP *, int paused) { event_log.push_back({fake::Event::SIGN, paused}); }

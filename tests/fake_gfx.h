@@ -85,6 +85,17 @@ int holds_open();
 // window_pixel calls into a window while no hold was open.
 long unheld_pixel_calls();
 
+// A player's files live in folder from now on: gfx_data_folder and
+// gfx_config_folder name it (with a separator), "" for none (after a reset).
+void use_places(const std::string &folder);
+
+// How many times gfx_lock_file took its lock, and whether one is held now.
+int locks_taken();
+bool lock_held();
+
+// What gfx_set_title_note last took.
+const std::string &title_note();
+
 // One bind_action_keys call: the action and the key numbers it was given.
 struct Binding {
     int action;

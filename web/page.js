@@ -145,8 +145,8 @@ if (touchDevice) useTouchWords();
 const app = document.getElementById("app");
 const controls = document.getElementById("controls");
 
-// The largest whole zoom, in device pixels, that fits the window; never
-// below 1. In portrait the controls stand under the canvas and the whole
+// The zoom the player kept (web/keep.js), or else the largest whole zoom,
+// in device pixels, that fits the window; never below 1. In portrait the controls stand under the canvas and the whole
 // page fits the window; in landscape the controls stand beside the canvas,
 // which takes the window's height, and the rest of the page lies below it.
 // In full screen the canvas and its controls have the screen.
@@ -160,7 +160,7 @@ function fit() {
   const rest = full || landscape ? under : document.body.scrollHeight - canvas.offsetHeight;
   const width = (full ? window.innerWidth : document.documentElement.clientWidth - 24) - beside;
   const height = window.innerHeight - rest - (full ? 0 : landscape ? 20 : 8);
-  const zoom = Math.max(1, Math.floor(Math.min(width * ratio / canvas.width,
+  const zoom = DotwickKeep.zoom() || Math.max(1, Math.floor(Math.min(width * ratio / canvas.width,
                                                height * ratio / canvas.height)));
   canvas.style.width = canvas.width * zoom / ratio + "px";
   canvas.style.height = canvas.height * zoom / ratio + "px";
@@ -303,7 +303,8 @@ function start() {
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
     printErr: text => consoleLine(text, true),
-    preRun: [module => { game = module; lastRun = module; firstModule(module); writeMaps(module); }],
+    arguments: DotwickKeep.args(),
+    preRun: [module => { game = module; lastRun = module; firstModule(module); writeMaps(module); DotwickKeep.restore(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
   }).catch(error => fail(String(error)));

@@ -11,6 +11,6 @@ find_package(X11 REQUIRED)
 
 set(DOTWICK_GFX_SOURCES
   gfx/display.cpp gfx/window.cpp gfx/input.cpp gfx/gamepad.cpp gfx/system.cpp
-  gfx/x11.cpp gfx/posix.cpp)
+  gfx/x11.cpp gfx/posix.cpp gfx/places_posix.cpp)
 set(DOTWICK_PAD_SOURCES gfx/pad.cpp gfx/pad_device.cpp)
 set(DOTWICK_GFX_LIBS PkgConfig::ALLEGRO X11::X11)

@@ -175,7 +175,7 @@ class Layout(unittest.TestCase):
             with self.subTest(name=name):
                 entry = read_desktop(under("share", "applications", name + ".desktop"))
                 self.assertEqual(entry["Type"], "Application")
-                self.assertEqual(entry["Exec"], name + " --zoom auto")
+                self.assertEqual(entry["Exec"], name + " --zoom auto --keep-scores")
                 self.assertEqual(entry["Icon"], "dotwick")
                 self.assertEqual(entry["Terminal"], terminal)
                 self.assertIn("Game", entry["Categories"].split(";"))
@@ -183,7 +183,7 @@ class Layout(unittest.TestCase):
                 action = read_desktop(under("share", "applications", name + ".desktop"),
                                       "Desktop Action fullscreen")
                 self.assertEqual(action["Name"], "Full screen")
-                self.assertEqual(action["Exec"], name + " --fullscreen")
+                self.assertEqual(action["Exec"], name + " --fullscreen --keep-scores")
 
     def test_launchers_pass_their_arguments_on(self):
         for name in ("dotwick", "dotwick_con"):

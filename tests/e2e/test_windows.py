@@ -688,5 +688,77 @@ class ZipCommands(OtherScreenSize, Wine, rig.XCase):
                 self.assertEqual(starter.wait(30), 0)
 
 
+# Kept scores under Wine: the store lives in %APPDATA%\Dotwick.
+
+def appdata_store():
+    """scores.txt in %APPDATA%\\Dotwick of the group's prefix, as Wine maps it."""
+    users = os.path.join(prefix_dir(), "drive_c", "users")
+    roaming = [os.path.join(users, name, "AppData", "Roaming") for name in sorted(os.listdir(users))
+               if os.path.isdir(os.path.join(users, name, "AppData", "Roaming"))
+               and name != "Public"]
+    if len(roaming) != 1:
+        raise RuntimeError("no single user's AppData\\Roaming under %s: %r" % (users, roaming))
+    return os.path.join(roaming[0], "Dotwick", "scores.txt")
+
+
+class KeptScores(Wine, test_attract.Attract):
+    """--keep-scores on dotwick_con.exe: the game is written to
+    %APPDATA%\\Dotwick\\scores.txt, TOP shows it after a restart, and --scores
+    prints it; the settings file %APPDATA%\\Dotwick\\dotwick.conf is read, and
+    dotwick.exe shows its bad line in a box."""
+
+    e2e_seconds = 60
+
+    def test_the_store_is_in_appdata_and_top_comes_back(self):
+        store = appdata_store()
+        shutil.rmtree(os.path.dirname(store), ignore_errors=True)
+        self.addCleanup(shutil.rmtree, os.path.dirname(store), True)
+        maps = rig.level_maps("attract_nine.txt")
+        prog, _, game = self.start("dotwick_con", maps, timeout=60, args=["--keep-scores"])
+        self.wait_opening(game, timeout=60)
+        self.press_in_animation(game, "Left")
+        rig.settle(self.x, game, lambda s: test_attract.attract_rig.status_shows(s, 90, 3, 1),
+                   rig.STATUS_ROW, timeout=60)
+        rig.press(self.x, "F12", hold=0.2)
+        self.wait_opening(game, 90, 90, timeout=60)
+        with rig.held(self.x, "Escape"):
+            self.assertEqual(prog.wait(60), 0)
+        with open(store, "rb") as f:
+            text = f.read().decode()
+        self.assertTrue(text.startswith("dotwick-scores 1\n"), text)
+        self.assertRegex(text, r"\nbest 90\r?\ngame 90 1 \d{4}-\d\d-\d\d\r?\n")
+        self.assertFalse(os.path.exists(store + ".new"))
+
+        prog, _, game = self.start("dotwick_con", maps, timeout=60, args=["--keep-scores"])
+        self.wait_opening(game, 90, 0, timeout=60)
+        with rig.held(self.x, "Escape"):
+            self.assertEqual(prog.wait(60), 0)
+
+        prog = self.launch(self.program("dotwick_con"), with_display=False, args=["--scores"])
+        self.assertEqual(prog.wait(60), 0)
+        self.assertRegex(prog.stdout().replace("\r\n", "\n"),
+                         r"^Best score: 90\nLast games, newest first:\n"
+                         r"  \d{4}-\d\d-\d\d  level 1  score 90\n$")
+
+    def test_the_settings_file_in_appdata_and_its_bad_line_in_a_box(self):
+        folder = os.path.dirname(appdata_store())
+        os.makedirs(folder, exist_ok=True)
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, "dotwick.conf"), "w") as f:
+            f.write("pace = 50\r\nzoom = 9\r\n")
+        prog = self.launch(self.program("dotwick"), rig.shipped_maps())
+        box = rig.find_window(self.x, name=Notices.BOX_TITLE, timeout=60)
+        rig.pointer_over(self.x, box)
+        rig.press(self.x, "Return")
+        # the game starts all the same, at the pace the file gave
+        display = rig.find_window(self.x, name="Dotwick... Gulpo for Zorbs! (pace 50%)", timeout=60)
+        self.assertEqual((display.width, display.height), (600, 400))
+        self.assertRegex(prog.stderr(), r"^dotwick: C:\\.*\\Dotwick\\dotwick\.conf:2: zoom takes "
+                         r"1 to 8 or auto, not '9'; the line is ignored\r?\n$")
+        rig.pointer_over(self.x, display)
+        with rig.held(self.x, "Escape"):
+            self.assertEqual(prog.wait(60), 0)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -473,4 +473,33 @@ TEST_F(Frame, StatusRowIsDrawnOverThePlayer)
     EXPECT_EQ(fake::pixel(80 + 10, 15), 1);
 }
 
+// The level table's frame sleeps, at 100, 50 and 25 percent.
+TEST(Pace, EachFrameSleepTimesHundredOverPercent)
+{
+    const std::int32_t full[] = {35, 32, 28, 24, 22, 20, 18, 15, 10, 8, 5, 2, 0, 0, 0};
+    for (std::int32_t level = 0; level < 15; ++level) {
+        SCOPED_TRACE(level);
+        set_pace(100);
+        EXPECT_EQ(paced_frame_delay(level), full[level]) << "at 100 nothing changes";
+        set_pace(50);
+        // the levels of no sleep take the last one there is, 2 ms
+        EXPECT_EQ(paced_frame_delay(level), 2 * (full[level] ? full[level] : 2));
+        set_pace(25);
+        EXPECT_EQ(paced_frame_delay(level), 4 * (full[level] ? full[level] : 2));
+    }
+    set_pace(30);
+    EXPECT_EQ(paced_frame_delay(0), 117);  // 35 x 100 / 30, to the nearest ms
+    set_pace(100);
+}
+
+TEST_F(Loops, APaceBelowFullSlowsTheLevelsFrames)
+{
+    write_map("map00.txt", CORRIDOR_MAP);
+    set_pace(50);
+    start_level(game_);
+    set_pace(100);
+    EXPECT_EQ(game_->frame_delay, 70);
+    EXPECT_EQ(fake::delays().back(), 1500) << "the level start's pause stays";
+}
+
 }  // namespace

@@ -13,6 +13,8 @@ build's tests/e2e/). The closing line reads
 """
 
 import argparse
+import glob
+import importlib
 import os
 import sys
 import unittest

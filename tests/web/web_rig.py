@@ -52,7 +52,7 @@ config = {
 WIDTH, HEIGHT = 600, 400
 SITE_FILES = ("index.html", "page.js", "dotwick.js", "dotwick.wasm")
 # The rest of the page: touch, the manifest and its icons, the service worker.
-PAGE_FILES = ("touch.js", "manifest.webmanifest", "sw.js")
+PAGE_FILES = ("touch.js", "keep.js", "manifest.webmanifest", "sw.js")
 
 # rig's key names (X keysyms), as a browser reports them: key, code and the
 # Windows virtual key code that Chromium's key events carry.
@@ -61,7 +61,7 @@ KEYS = {
     "Right": ("ArrowRight", "ArrowRight", 39), "Down": ("ArrowDown", "ArrowDown", 40),
     "a": ("a", "KeyA", 65), "w": ("w", "KeyW", 87), "s": ("s", "KeyS", 83),
     "d": ("d", "KeyD", 68), "o": ("o", "KeyO", 79), "p": ("p", "KeyP", 80),
-    "x": ("x", "KeyX", 88),
+    "x": ("x", "KeyX", 88), "q": ("q", "KeyQ", 81), "z": ("z", "KeyZ", 90),
     "Escape": ("Escape", "Escape", 27), "Return": ("Enter", "Enter", 13),
     "Tab": ("Tab", "Tab", 9),
     "F5": ("F5", "F5", 116), "F6": ("F6", "F6", 117), "F12": ("F12", "F12", 123),

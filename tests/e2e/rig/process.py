@@ -116,6 +116,11 @@ def launch(path, x=None, maps=None, prefix=(), env=None, args=()):
             f.write(text)
     run_env = x.env() if x else {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     run_env.update(env or {})
+    # A player's own settings and kept scores never reach a case: each
+    # program has folders of its own unless the case names them.
+    for name, folder in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data")):
+        if name not in (env or {}):
+            run_env[name] = os.path.join(workdir, folder)
     stdout_path = os.path.join(workdir, "stdout.txt")
     stderr_path = os.path.join(workdir, "stderr.txt")
     with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:

@@ -8,6 +8,7 @@
 #include "game/maze.h"
 #include "game/random.h"
 #include "gfx/gfx.h"
+#include "util/arith.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ bool gate_at(Game *game, std::int32_t x, std::int32_t y)
     return *map_cell(game, x, y) == CELL_GATE;
 }
 
-std::int32_t abs32(std::int32_t v) { return v < 0 ? -v : v; }
 
 // On gate cells the row alone decides: down to the gate row, up to it, then out.
 void follow_gate_rule(Ghost *ghost) { ghost->dir = gate_rule_dir(ghost->x, ghost->y); }

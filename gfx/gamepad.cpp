@@ -25,17 +25,14 @@ int axis_pos(int index)
     return joy[0].stick[index / 2].axis[index % 2].pos;
 }
 
-// -1, 0 or 1: where an axis of the d-pad stands.
-int sign_of(int pos) { return pos <= -PAD_DEAD_ZONE ? -1 : (pos >= PAD_DEAD_ZONE ? 1 : 0); }
-
 // The d-pad as -1, 0 or 1 on each axis: axes of its own where the device's
 // map names them (Linux, whose driver makes every stick analogue), else the
 // digital stick the library makes of a hat (Windows).
 void read_dpad(PadState *state)
 {
     if (pad.dpad_x >= 0 || pad.dpad_y >= 0) {
-        state->dpad_x = sign_of(axis_pos(pad.dpad_x));
-        state->dpad_y = sign_of(axis_pos(pad.dpad_y));
+        state->dpad_x = pad_leaning(axis_pos(pad.dpad_x));
+        state->dpad_y = pad_leaning(axis_pos(pad.dpad_y));
         return;
     }
     for (int s = 0; s < joy[0].num_sticks; ++s) {

@@ -2,6 +2,7 @@
 #include "gfx/pad.h"
 
 #include "gfx/gfx.h"
+#include "util/arith.h"
 
 namespace {
 
@@ -9,8 +10,6 @@ int button_held(const PadState *pad, std::int32_t index)
 {
     return index >= 0 && index < 32 && (pad->buttons >> index & 1u);
 }
-
-std::int32_t magnitude(std::int32_t v) { return v < 0 ? -v : v; }
 
 // The direction of a pair of leanings (-1, 0 or 1 each), in the keys' order.
 int direction(std::int32_t x, std::int32_t y)
@@ -26,18 +25,12 @@ int direction(std::int32_t x, std::int32_t y)
     return ACTION_NONE;
 }
 
-// -1, 0 or 1: the stick's leaning on one axis, past the dead zone.
-std::int32_t leaning(std::int32_t pos)
-{
-    return pos <= -PAD_DEAD_ZONE ? -1 : (pos >= PAD_DEAD_ZONE ? 1 : 0);
-}
-
 int stick_direction(const PadState *pad)
 {
-    std::int32_t x = leaning(pad->stick_x);
-    std::int32_t y = leaning(pad->stick_y);
-    const std::int32_t mx = magnitude(pad->stick_x);
-    const std::int32_t my = magnitude(pad->stick_y);
+    std::int32_t x = pad_leaning(pad->stick_x);
+    std::int32_t y = pad_leaning(pad->stick_y);
+    const std::int32_t mx = abs32(pad->stick_x);
+    const std::int32_t my = abs32(pad->stick_y);
     if (mx > my)
         y = 0;
     else if (my > mx)
@@ -46,6 +39,11 @@ int stick_direction(const PadState *pad)
 }
 
 }  // namespace
+
+std::int32_t pad_leaning(std::int32_t pos)
+{
+    return pos <= -PAD_DEAD_ZONE ? -1 : (pos >= PAD_DEAD_ZONE ? 1 : 0);
+}
 
 int pad_action(const PadState *pad, const PadLayout *layout)
 {

@@ -24,6 +24,9 @@ constexpr PadLayout XINPUT_LAYOUT = {7, 6};
 // How far the stick must lean, of its 128 each way, to steer.
 constexpr std::int32_t PAD_DEAD_ZONE = 64;
 
+// -1, 0 or 1: an axis's leaning, past the dead zone either way.
+std::int32_t pad_leaning(std::int32_t pos);
+
 // The action code of the pad's state: the d-pad, or else the stick leaning
 // past the dead zone, steers (the axis leaning further wins; ties and the
 // d-pad's diagonals take left, up, down, right in that order, as the keys

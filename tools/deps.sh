@@ -16,7 +16,7 @@ windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdo
 test_packages+=("${windows_packages[@]}")
 # The browser build, and its tests in headless Chromium.
 web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib python3-pil
-  xvfb xdotool x11-utils)
+  python3-pytest xvfb xdotool x11-utils)
 test_packages+=("${web_packages[@]}")
 
 case "${1:-play}" in

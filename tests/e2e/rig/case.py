@@ -5,7 +5,8 @@ import unittest
 
 from . import waits
 from .config import config
-from .keys import pointer_over
+from .hold import Hold
+from .keys import held, pointer_over
 from .playfield import DISPLAY_SIZE, GAME_ORIGIN, GAME_SIZE, shows_maze
 from .process import launch, sanitizer_report
 from .waits import hold_until, wait_for, wait_stable
@@ -24,6 +25,12 @@ class XCase(unittest.TestCase):
     ends; the server's screen is the console program's 640 x 480."""
 
     screen = (640, 480)
+    # True: the programs that start() starts are held at the start of each
+    # long sleep the case asks for (rig/hold.py), their first (the attract
+    # screen's opening) at once, so every case of the class must wait
+    # through it (level_start, attract_rig.wait_mono).
+    hold_sleeps = False
+    hold = None  # the Hold of the program start() started last
 
     def setUp(self):
         waits.current_name = self.id()
@@ -55,7 +62,13 @@ class XCase(unittest.TestCase):
         command line, waits for its display and puts the pointer over it.
         Returns the program, the display's window and the game window's
         area on the screen."""
+        hold = None
+        if self.hold_sleeps:
+            hold = Hold(asked=True)
+            self.addCleanup(hold.close)
+            env = hold.env(env)
         prog = self.launch(self.program(which), maps, prefix=prefix, env=env, args=args)
+        prog.hold = self.hold = hold
         display = find_window(self.x, *DISPLAY_SIZE[which], timeout=timeout)
         pointer_over(self.x, display)
         # Keys go to the program only once it has set itself up: a key
@@ -73,6 +86,15 @@ class XCase(unittest.TestCase):
 
     def level_start(self, game, key="Left", timeout=15):
         """Ends the attract screen by holding key until a maze shows, then
-        returns the level-start picture (maze and status row, no actors)."""
+        returns the level-start picture (maze and status row, no actors):
+        with hold_sleeps, the picture of the level start's pause, the program
+        held while the rig looks and the key let go."""
+        if self.hold:
+            with held(self.x, key):
+                shot = self.hold.wait_picture(self.x, game, shows_maze, timeout,
+                                              what="the level start after holding " + key,
+                                              keep=True)
+            self.hold.release()
+            return shot
         hold_until(self.x, game, key, shows_maze, timeout)
         return wait_stable(self.x, game, shows_maze, timeout=timeout, what="the level start")

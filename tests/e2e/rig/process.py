@@ -62,6 +62,7 @@ class Program:
         self.proc = proc
         self.workdir = workdir
         self.x = x  # the XServer it shows on, or None
+        self.hold = None  # the Hold of its hold_sleep library, when preloaded
         self._stdout_path = stdout_path
         self._stderr_path = stderr_path
 
@@ -86,7 +87,10 @@ class Program:
         return self.proc.returncode
 
     def end(self):
-        """Ends the program (SIGTERM, then SIGKILL); returns its exit status."""
+        """Ends the program (SIGTERM, then SIGKILL), first letting it go if it
+        is held; returns its exit status."""
+        if self.hold:
+            self.hold.end()
         return _end_process(self.proc)
 
     def stdout(self):

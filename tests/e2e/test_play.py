@@ -38,6 +38,28 @@ def shows_level_fixture(shot):
     return shot.crop(*LEVEL_AREA) == golden("level_start").crop(*LEVEL_AREA)
 
 
+def life_icons(shot):
+    """The number of spare-life icons in the status row, from x 80 on, each
+    one tile wide."""
+    icon = golden("level_start").crop(80, 0, 10, 10)
+    n = 0
+    while 80 + 10 * n < 570 and shot.crop(80 + 10 * n, 0, 10, 10) == icon:
+        n += 1
+    return n
+
+
+def route_arrived(end, eaten):
+    """A test for a capture at the end of a route: the player at end, the
+    dots of eaten gone, the route's other dots still there."""
+    kept = [cell for cell in ROUTE_DOTS if cell not in eaten]
+
+    def arrived(shot):
+        return (not is_black(shot, cell_area(*end))
+                and all(is_black(shot, cell_area(*cell)) for cell in eaten if cell != end)
+                and all(has_dot(shot, *cell) for cell in kept))
+    return arrived
+
+
 class Play(rig.XCase):
     def begin(self, first):
         """Starts the windowed program on the map and ends the attract
@@ -100,13 +122,8 @@ class HeldKeyRoutes(Play):
 
     def run_route(self, keys, end, eaten):
         prog, _, game = self.start("dotwick", maps("route.txt"))
-        kept = [cell for cell in ROUTE_DOTS if cell not in eaten]
         keys = (keys,) if isinstance(keys, str) else keys
-
-        def arrived(shot):
-            return (not is_black(shot, cell_area(*end))
-                    and all(is_black(shot, cell_area(*cell)) for cell in eaten if cell != end)
-                    and all(has_dot(shot, *cell) for cell in kept))
+        arrived = route_arrived(end, eaten)
         with rig.held(self.x, *keys):
             # the level start as it holds still: a capture taken while it was
             # being sent may lack the lower rows' dots
@@ -138,23 +155,15 @@ class Levels(Play):
 
 
 class Lives(Play):
-    def icons(self, shot, icon):
-        """The number of life icons from x 80 on, each one tile wide."""
-        n = 0
-        while 80 + 10 * n < 570 and shot.crop(80 + 10 * n, 0, 10, 10) == icon:
-            n += 1
-        return n
-
     def test_f6_adds_spare_life_icons(self):
         prog, game, start = self.begin("still.txt")
-        icon = golden("level_start").crop(80, 0, 10, 10)
-        self.assertEqual(self.icons(start, icon), 2)
+        self.assertEqual(life_icons(start), 2)
         self.wait_play(game, start)
         counts = []
         for _ in range(2):
             rig.press(self.x, "F6", hold=0.2)
             shot = rig.settle(self.x, game, lambda s: True, STATUS_ROW)
-            n = self.icons(shot, icon)
+            n = life_icons(shot)
             # the icons run on without a gap, and nothing follows them
             self.assertTrue(is_black(shot, (80 + 10 * n, 0, 10, 10)))
             counts.append(n)
@@ -170,13 +179,12 @@ class Lives(Play):
         # the opening picture: the two labels and the player, no maze
         opening = rig.wait_stable(self.x, game, lambda s: not rig.shows_maze(s)
                                   and not is_black(s, (90, 0, 20, 20)))
-        icon = golden("level_start").crop(80, 0, 10, 10)
         self.level_start(game)
         seen = []
 
         def attract_again(shot):
             if rig.shows_maze(shot):
-                n = self.icons(shot, icon)
+                n = life_icons(shot)
                 if not seen or seen[-1] != n:
                     seen.append(n)
                 return False

@@ -147,13 +147,7 @@ class HeldKeyRoutes(Wine, test_play.Play):
         for key, route in (row for row in test_play.KEYS if isinstance(row[0], str)):
             with self.subTest(key=key):
                 end, eaten = test_play.ROUTES[route]
-                kept = [cell for cell in test_play.ROUTE_DOTS if cell not in eaten]
-
-                def arrived(shot):
-                    return (not rig.is_black(shot, rig.cell_area(*end))
-                            and all(rig.is_black(shot, rig.cell_area(*cell))
-                                    for cell in eaten if cell != end)
-                            and all(test_play.has_dot(shot, *cell) for cell in kept))
+                arrived = test_play.route_arrived(end, eaten)
                 prog, _, game = self.start("dotwick", test_play.maps("route.txt"))
                 with rig.held(self.x, key):
                     shot = rig.settle(self.x, game, arrived, rig.STATUS_ROW)

@@ -44,8 +44,8 @@ golden, waits, hold, playfield, case, wine.
 from .config import CONFIG_FILE, FIXTURE_DIR, GOLDEN_DIR, HERE, config, configure
 from .process import (Program, _SANITIZER_MARKS, _die_with_parent, _end_all, _end_process,
                       _live, _on_sigterm, launch, sanitizer_report)
-from .picture import Picture, diff_picture, mismatch
-from .png import PngImage, _paeth, read_png, read_png_image, write_png
+from .picture import Picture, diff_picture, mismatch, picture_of_rgba
+from .png import PngImage, read_png, read_png_image, write_png
 from .xpm import Xpm, read_xpm, xpm_rows
 from .xserver import (XServer, _mask_shift_bits, _Screen, capture, decode_pixels, latest_server,
                       start_x)

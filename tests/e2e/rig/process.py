@@ -22,6 +22,14 @@ def _die_with_parent():
         pass
 
 
+def _own_group_dying_with_parent():
+    """Child side of Popen: a process group of its own, so that the whole
+    group (a browser and its helpers) can be ended at once, and SIGTERM
+    when the runner dies."""
+    os.setpgid(0, 0)
+    _die_with_parent()
+
+
 def _end_process(proc, grace=2.0):
     """SIGTERM, then SIGKILL after the grace time; returns the exit status."""
     if proc.poll() is None:

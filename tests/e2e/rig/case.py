@@ -25,10 +25,11 @@ class XCase(unittest.TestCase):
     ends; the server's screen is the console program's 640 x 480."""
 
     screen = (640, 480)
-    # True: the programs that start() starts are held at the start of each
-    # long sleep the case asks for (rig/hold.py), their first (the attract
-    # screen's opening) at once, so every case of the class must wait
-    # through it (level_start, attract_rig.wait_mono).
+    # The Linux programs that start() starts run with the hold library
+    # preloaded (rig/hold.py): held at the start of a long sleep when the
+    # case asks for it (level_start does). True: their first long sleep
+    # (the attract screen's opening) is held at once, so every case of the
+    # class must wait through it (level_start, attract_rig.wait_mono).
     hold_sleeps = False
     hold = None  # the Hold of the program start() started last
 
@@ -63,8 +64,8 @@ class XCase(unittest.TestCase):
         Returns the program, the display's window and the game window's
         area on the screen."""
         hold = None
-        if self.hold_sleeps:
-            hold = Hold(asked=True)
+        if config["tree"] == "linux" and not prefix:  # not under Wine or valgrind
+            hold = Hold(asked=self.hold_sleeps)
             self.addCleanup(hold.close)
             env = hold.env(env)
         prog = self.launch(self.program(which), maps, prefix=prefix, env=env, args=args)
@@ -84,16 +85,19 @@ class XCase(unittest.TestCase):
                       display.name)
         return prog, display, game
 
-    def level_start(self, game, key="Left", timeout=15):
+    def level_start(self, game, key="Left", timeout=15, arm_next=False):
         """Ends the attract screen by holding key until a maze shows, then
         returns the level-start picture (maze and status row, no actors):
-        with hold_sleeps, the picture of the level start's pause, the program
-        held while the rig looks and the key let go."""
+        with the hold, the picture of the level start's pause, the program
+        held while the rig looks and the key let go. arm_next asks for a
+        hold at the next long sleep too (self.hold.wait_picture finds it)."""
         if self.hold:
             with held(self.x, key):
                 shot = self.hold.wait_picture(self.x, game, shows_maze, timeout,
                                               what="the level start after holding " + key,
                                               keep=True)
+            if arm_next:
+                self.hold.arm_next()
             self.hold.release()
             return shot
         hold_until(self.x, game, key, shows_maze, timeout)

@@ -70,6 +70,11 @@ class Hold:
         one, when it is held now)."""
         self._set(ASKED, max(self._get(ASKED), self._get(REACHED) + (0 if self.holding() else 1)))
 
+    def arm_next(self):
+        """Asks for a hold at the long sleep after the one the program is
+        held in (release lets it go on to there)."""
+        self._set(ASKED, self._get(REACHED) + 1)
+
     def release(self):
         """Lets the held program go on, asking for no more holds than those
         asked for ahead."""
@@ -100,7 +105,7 @@ class Hold:
                 if not keep:
                     self.release()
                 return shot
-            self._set(ASKED, self._get(REACHED) + 1)  # the next one, before this one goes
+            self.arm_next()  # before this one goes
             self.release()
             if time.monotonic() > deadline:
                 timed_out(what, timeout, x, shot, expected)

@@ -7,7 +7,7 @@
 #
 #   bash tools/test.sh                          # every tree
 #   DOTWICK_TREES="normal web" bash tools/test.sh   # those trees only
-#   DOTWICK_JOBS=4 bash tools/test.sh           # compilers and tests at most 4 a tree
+#   DOTWICK_JOBS=4 bash tools/test.sh           # 4 compilers, 5 tests a tree (default: the cores)
 #
 # What a preset cannot express is done here: the packages (tools/deps.sh:
 # the Linux trees' first, the others' while those build), and the static

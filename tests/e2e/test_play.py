@@ -160,6 +160,7 @@ class Levels(Play):
 
 
 class Lives(Play):
+    hold_sleeps = True  # the opening, shown once, is held from the start
     def test_f6_adds_spare_life_icons(self):
         prog, game, start = self.begin("still.txt")
         self.assertEqual(life_icons(start), 2)
@@ -182,20 +183,22 @@ class Lives(Play):
     def test_waiting_in_a_ghost_corridor_loses_every_life(self):
         prog, _, game = self.start("dotwick", maps("caught.txt"))
         # the opening picture: the two labels and the player, no maze
-        opening = rig.wait_stable(self.x, game, lambda s: not rig.shows_maze(s)
-                                  and not is_black(s, (90, 0, 20, 20)))
-        self.level_start(game)
-        seen = []
+        opening = self.hold.wait_picture(self.x, game, lambda s: not rig.shows_maze(s)
+                                         and not is_black(s, (90, 0, 20, 20)),
+                                         what="the opening picture")
+        seen = [life_icons(self.level_start(game, arm_next=True))]
 
+        # every long sleep's picture held in turn: the lost lives' pauses,
+        # the restarts, then the opening again
         def attract_again(shot):
             if rig.shows_maze(shot):
                 n = life_icons(shot)
-                if not seen or seen[-1] != n:
+                if seen[-1] != n:
                     seen.append(n)
                 return False
             return shot == opening
-        rig.wait_for(lambda: attract_again(capture(self.x, game)), timeout=90, step=0.01,
-                     what="the attract screen after the last life")
+        self.hold.wait_picture(self.x, game, attract_again, timeout=90,
+                               what="the attract screen after the last life", expected=opening)
         self.assertEqual(seen[0], 2)
         self.assertEqual(seen, sorted(seen, reverse=True), "lives only go down")
         self.assertTrue(prog.running())

@@ -31,7 +31,7 @@ class XCase(unittest.TestCase):
     # (the attract screen's opening) is held at once, so every case of the
     # class must wait through it (level_start, attract_rig.wait_mono).
     hold_sleeps = False
-    hold = None  # the Hold of the program start() started last
+    sleep_hold = None  # the Hold of the program start() started last
 
     def setUp(self):
         waits.current_name = self.id()
@@ -69,7 +69,7 @@ class XCase(unittest.TestCase):
             self.addCleanup(hold.close)
             env = hold.env(env)
         prog = self.launch(self.program(which), maps, prefix=prefix, env=env, args=args)
-        prog.hold = self.hold = hold
+        prog.hold = self.sleep_hold = hold
         display = find_window(self.x, *DISPLAY_SIZE[which], timeout=timeout)
         pointer_over(self.x, display)
         # Keys go to the program only once it has set itself up: a key
@@ -90,15 +90,15 @@ class XCase(unittest.TestCase):
         returns the level-start picture (maze and status row, no actors):
         with the hold, the picture of the level start's pause, the program
         held while the rig looks and the key let go. arm_next asks for a
-        hold at the next long sleep too (self.hold.wait_picture finds it)."""
-        if self.hold:
+        hold at the next long sleep too (self.sleep_hold.wait_picture finds it)."""
+        if self.sleep_hold:
             with held(self.x, key):
-                shot = self.hold.wait_picture(self.x, game, shows_maze, timeout,
-                                              what="the level start after holding " + key,
-                                              keep=True)
+                shot = self.sleep_hold.wait_picture(self.x, game, shows_maze, timeout,
+                                                    what="the level start after holding " + key,
+                                                    keep=True)
             if arm_next:
-                self.hold.arm_next()
-            self.hold.release()
+                self.sleep_hold.arm_next()
+            self.sleep_hold.release()
             return shot
         hold_until(self.x, game, key, shows_maze, timeout)
         return wait_stable(self.x, game, shows_maze, timeout=timeout, what="the level start")

@@ -43,14 +43,14 @@ class Attract(rig.XCase):
         first = opening(high, score)
         rig.wait_for(lambda: mono_of(rig.capture(self.x, game)) != first, timeout=5,
                      what="the animation")
-        self.sleep_hold.arm()
+        self.arm_hold()
         rig.press(self.x, key, hold=0.2)
 
     def wait_level_start(self, game, test=rig.shows_maze, timeout=10, expected=None):
         """The picture of the level start's pause, which is shown once; the
         program goes on."""
-        return self.sleep_hold.wait_picture(self.x, game, test, timeout,
-                                            what="the level start", expected=expected)
+        return self.wait_shown_once(game, test, timeout, what="the level start",
+                                    expected=expected)
 
 
 class Opening(Attract):
@@ -159,7 +159,7 @@ class Scores(Attract):
             self.wait_level_start(game)
             rig.settle(self.x, game,
                        lambda s: attract_rig.status_shows(s, score, 3, 1), rig.STATUS_ROW)
-            self.sleep_hold.arm()  # the opening after the game, shown once
+            self.arm_hold()  # the opening after the game, shown once
             rig.press(self.x, "F12", hold=0.2)
             shot = self.wait_opening(game, best, score)
             self.assertFalse(rig.is_black(shot, DIGIT_ROW))

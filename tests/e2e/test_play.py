@@ -124,11 +124,10 @@ class HeldKeyRoutes(Play):
         prog, _, game = self.start("dotwick", maps("route.txt"))
         keys = (keys,) if isinstance(keys, str) else keys
         arrived = route_arrived(end, eaten)
-        self.sleep_hold.arm()
+        self.arm_hold()
         with rig.held(self.x, *keys):
             # the level start, shown once: the program held while the rig looks
-            start = self.sleep_hold.wait_picture(self.x, game, rig.shows_maze, timeout=15,
-                                                 what="the level start")
+            start = self.wait_shown_once(game, rig.shows_maze, timeout=15, what="the level start")
             self.assertTrue(all(has_dot(start, *cell) for cell in ROUTE_DOTS))
             shot = rig.settle(self.x, game, arrived, STATUS_ROW)
         self.check_status(shot, "status_score_%d" % (10 * len(eaten)))
@@ -140,20 +139,20 @@ class Levels(Play):
     def test_last_dot_starts_level_two_from_map01_with_the_bonus(self):
         prog, _, game = self.start("dotwick", maps("last.txt"))
         self.level_start(game, arm_next=True)
-        shot = self.sleep_hold.wait_picture(self.x, game, shows_level_fixture, timeout=20,
-                                            what="the level start of map01.txt",
-                                            expected=golden("level_start"))
+        shot = self.wait_shown_once(game, shows_level_fixture, timeout=20,
+                                    what="the level start of map01.txt",
+                                    expected=golden("level_start"))
         # 3 dots and the bonus: 1030; two spare lives; level 2
         rig.check_golden(self, shot, "level2_start_1030")
 
     def test_f5_skips_a_level_without_the_bonus(self):
         prog, game, start = self.begin("still.txt")
         self.wait_play(game, start)
-        self.sleep_hold.arm()
+        self.arm_hold()
         rig.press(self.x, "F5", hold=0.2)
-        shot = self.sleep_hold.wait_picture(self.x, game, shows_level_fixture, timeout=20,
-                                            what="the level start of map01.txt",
-                                            expected=golden("level_start"))
+        shot = self.wait_shown_once(game, shows_level_fixture, timeout=20,
+                                    what="the level start of map01.txt",
+                                    expected=golden("level_start"))
         # no score, two spare lives, level 2
         rig.check_golden(self, shot, "level2_start_0")
         self.assertTrue(is_black(shot, (0, 0, 70, 10)))

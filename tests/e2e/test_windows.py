@@ -87,10 +87,10 @@ class Wine:
         kw["prefix"] = (WINE64,) + tuple(kw.get("prefix", ()))
         return super().launch(path, maps, with_display, **kw)
 
-    def level_start(self, game, key="Left", timeout=60):
+    def level_start(self, game, key="Left", timeout=60, **kw):
         # Under Wine a program starts more slowly than on Linux, and a loaded
         # machine slows Wine most: a generous wait costs nothing when all is well.
-        return super().level_start(game, key, timeout)
+        return super().level_start(game, key, timeout, **kw)
 
 
 def restart_wineserver():

@@ -85,6 +85,24 @@ class XCase(unittest.TestCase):
                       display.name)
         return prog, display, game
 
+    def arm_hold(self):
+        """Asks the program's hold for a hold at its next long sleep;
+        nothing where it has none (under Wine)."""
+        if self.sleep_hold:
+            self.sleep_hold.arm()
+
+    def wait_shown_once(self, game, test, timeout=20, what="a picture shown once",
+                        expected=None):
+        """Waits for a picture that the game shows once, at the start of a
+        long sleep (a level start), and returns it: with the hold, the
+        picture of a long sleep that passes test, the program held while the
+        rig looks; without one (under Wine), a capture that passes test and
+        holds still."""
+        if self.sleep_hold:
+            return self.sleep_hold.wait_picture(self.x, game, test, timeout, what=what,
+                                                expected=expected)
+        return wait_stable(self.x, game, test, timeout=timeout, what=what, expected=expected)
+
     def level_start(self, game, key="Left", timeout=15, arm_next=False):
         """Ends the attract screen by holding key until a maze shows, then
         returns the level-start picture (maze and status row, no actors):

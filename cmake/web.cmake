@@ -1,5 +1,5 @@
-# The browser build, configured with Emscripten's tool chain
-# (emcmake cmake -S . -B build-web; tools/web.sh does it): the windowed game
+# The browser build, configured with Emscripten's tool chain (the web preset:
+# cmake --preset web; tools/web.sh builds on it): the windowed game
 # over the web layer (cmake/platforms/web.cmake) as dotwick.js and dotwick.wasm, the page beside them,
 # the shipped maps in maps/, and the tests that drive the page in headless
 # Chromium (label web).
@@ -89,31 +89,27 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
   VERBATIM)
 add_custom_target(dotwick_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${DOTWICK_ICONS})
 
-# The page in headless Chromium, one CTest entry a group of each tests/web/test_*.py,
-# as run_web.py --list names them. The attract and probe cases compare with the
-# Linux build's image_dump and gfx_probe.
+# The page in headless Chromium: every tests/web/test_*.py registers itself,
+# one CTest entry a group of cases (tests/e2e/cases.cmake), run by pytest in
+# tests/web on the settings written here. The attract and probe cases compare
+# with the Linux build's image_dump and gfx_probe.
 enable_testing()
-find_program(DOTWICK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(DOTWICK_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
   "The Linux build tree (with its tests) whose image_dump and gfx_probe the web cases use")
-execute_process(
-  COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/web/run_web.py --list
-  OUTPUT_VARIABLE DOTWICK_WEB_CASES RESULT_VARIABLE listed ERROR_VARIABLE list_error)
-string(REGEX REPLACE "\n$" "" DOTWICK_WEB_CASES "${DOTWICK_WEB_CASES}")
-string(REPLACE "\n" ";" DOTWICK_WEB_CASES "${DOTWICK_WEB_CASES}")
-if(NOT listed EQUAL 0 OR NOT DOTWICK_WEB_CASES)
-  message(FATAL_ERROR "tests/web/run_web.py --list named no web case: ${list_error}")
-endif()
-file(GLOB DOTWICK_WEB_CASE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/test_*.py)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${DOTWICK_WEB_CASE_FILES} ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
-foreach(case ${DOTWICK_WEB_CASES})
-  add_test(NAME web_${case}
-    COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/web/run_web.py
-      --web ${CMAKE_BINARY_DIR} --out ${CMAKE_BINARY_DIR}/web-out
-      --image-dump ${DOTWICK_LINUX_BUILD}/tests/e2e/image_dump ${case})
-  set_tests_properties(web_${case} PROPERTIES LABELS web TIMEOUT 600)
-endforeach()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/e2e-rig.json CONTENT "{
+  \"tree\": \"web\",
+  \"build\": \"${CMAKE_BINARY_DIR}\",
+  \"source\": \"${CMAKE_SOURCE_DIR}\",
+  \"out\": \"${CMAKE_BINARY_DIR}/web-out\",
+  \"image_dump\": \"${DOTWICK_LINUX_BUILD}/tests/e2e/image_dump\",
+  \"sanitized\": false,
+  \"maps\": ${DOTWICK_MAP_NAMES_JSON}
+}
+")
+include(${CMAKE_SOURCE_DIR}/tests/e2e/cases.cmake)
+file(GLOB DOTWICK_WEB_CASES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests/web
+  ${CMAKE_SOURCE_DIR}/tests/web/test_*.py)
+dotwick_e2e_cases(LABELS e2e web DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web FILES ${DOTWICK_WEB_CASES})
 
 # The layer's calls that the game never makes (tests/e2e/gfx_probe.cpp, as
 # on Linux), over the web layer, for the web cases.

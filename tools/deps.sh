@@ -20,7 +20,7 @@ windows_packages+=(git)
 test_packages+=("${windows_packages[@]}")
 # The browser build, and its tests in headless Chromium.
 web_packages=(cmake make emscripten chromium python3 python3-websocket python3-xlib python3-pil
-  xvfb xdotool x11-utils)
+  python3-pytest xvfb xdotool x11-utils)
 web_packages+=(git)
 test_packages+=("${web_packages[@]}")
 

@@ -1,126 +1,187 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the build trees of CMakePresets.json
-# (normal, asan, fuzz, windows; see docs/DEVELOPING.md), each by its
+# (normal, asan, fuzz, windows, web; see docs/DEVELOPING.md), each by its
 # configure, build and test presets, the steps of its workflow preset, all
-# trees side by side; and the browser build (tools/web.sh) in headless
-# Chromium.
+# trees side by side.
 # The map reader's fuzzer runs for DOTWICK_FUZZ_SECONDS (default 30).
 #
+#   bash tools/test.sh                          # every tree
+#   DOTWICK_TREES="normal web" bash tools/test.sh   # those trees only
+#   DOTWICK_JOBS=4 bash tools/test.sh           # 4 compilers, 5 tests a tree (default: the cores)
+#
 # What a preset cannot express is done here: the packages (tools/deps.sh:
-# the Linux trees' first, the others' while those build), the static
+# the Linux trees' first, the others' while those build), and the static
 # Allegro for Windows (its source by tools/windows.sh --fetch, the library
-# by --library) before the windows tree is configured, and the browser
-# build, which Emscripten's emcmake configures (tools/web.sh). A workflow
-# preset of CMake 3.25 configures one tree only, so no single workflow
-# covers them. Each tree writes its log to build-logs/TREE.log; the logs
-# are printed once all have ended, each with ctest's own closing lines,
-# then one closing line of this script. The status is 1 when any step of
-# any tree failed.
+# by --library) before the windows tree is configured. A workflow preset of
+# CMake 3.25 configures one tree only, so no single workflow covers them.
+# The web tree's cases compare with the normal tree's image_dump and
+# gfx_probe: alone, it uses the build/ that is there.
+#
+# One line is printed as each tree's step starts and one as it ends, with
+# the time since the start, the result and the step's own time. Each tree
+# writes its whole log to build-logs/TREE.log; once all have ended, each
+# tree's closing lines of ctest are printed, and for a tree that failed the
+# output of its failed tests (or the log of its failed step), then one
+# closing line of this script. The status is 1 when any step of any tree
+# failed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# The trees, the longest first; web is the browser build (build-web).
-linux_trees=(asan normal fuzz)
-trees=("${linux_trees[@]}" windows web)
-
-bash tools/deps.sh linux || exit 1
+# The trees, the longest first.
+all_trees=(asan normal fuzz windows web)
+trees=()
+for tree in ${DOTWICK_TREES:-${all_trees[*]}}; do
+  [[ " ${all_trees[*]} " == *" $tree "* ]] ||
+    { echo "$0: DOTWICK_TREES names no tree $tree (the trees: ${all_trees[*]})" >&2; exit 2; }
+  trees+=("$tree")
+done
+chosen() { [[ " ${trees[*]} " == *" $1 "* ]]; }
+linux_trees=()
+for tree in asan normal fuzz; do
+  chosen "$tree" && linux_trees+=("$tree")
+done
 
 # Compilers one a core. Tests more than one a core, as the end-to-end cases
 # mostly wait for the programs (the CPU-heavy entries ask for two slots),
-# nproc + 1 for each tree that tests at the same time.
-jobs=$(nproc)
+# jobs + 1 for each tree that tests at the same time.
+jobs=${DOTWICK_JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 export CTEST_PARALLEL_LEVEL=$((jobs + 1))
 
 logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"
+started=$(date +%s)
 
-# Three rounds, the trees side by side in each: every tree configured and
-# built (the windows tree after the static Allegro it links); the Linux
-# trees and the browser build tested, and the Wine prefix made; the Windows
-# tree tested. No tree's tests run beside compilers, and the programs under
-# Wine, whose frame pace a case measures, run beside no other tree's tests.
-build_tree() {
-  local tree=$1
-  if [[ $tree == windows ]]; then
-    echo "--- bash tools/windows.sh --library: the static Allegro that the windows preset links"
-    bash tools/windows.sh --library || { echo "FAILED: bash tools/windows.sh --library"; return 1; }
-  fi
-  if [[ $tree == web ]]; then
-    echo "--- DOTWICK_WERROR=ON bash tools/web.sh"
-    DOTWICK_WERROR=ON bash tools/web.sh
-    return
-  fi
-  echo "--- cmake --preset $tree && cmake --build --preset $tree"
-  cmake --preset "$tree" && cmake --build --preset "$tree"
+# One progress line: the seconds since the start, then the words.
+say() {
+  printf '[%4d s] %s\n' $(($(date +%s) - started)) "$*"
 }
-test_tree() {
-  if [[ $1 == web ]]; then
-    # its cases compare with the normal tree's image_dump and gfx_probe
-    echo "--- ctest --test-dir build-web -L web"
-    ctest --test-dir build-web -L web --output-on-failure --no-tests=error
-    return
+
+# Runs one step of a tree (a function below) into the tree's log, between
+# its two progress lines. The tree's status file then holds 0, or the failed
+# step's name and the log's first line of its output.
+run_step() {
+  local tree=$1 step=$2 from t0=$(date +%s)
+  from=$(($(wc -l <"$logs/$tree.log") + 1))
+  say "$tree: $step ... started"
+  if "step_${step// /_}" "$tree" >>"$logs/$tree.log" 2>&1; then
+    say "$tree: $step passed ($(($(date +%s) - t0)) s)"
+    echo 0 >"$logs/$tree.status"
+  else
+    say "$tree: $step FAILED ($(($(date +%s) - t0)) s)"
+    echo "${step// /_} $from" >"$logs/$tree.status"
   fi
+}
+
+# The steps. Three rounds, the trees side by side in each: every tree
+# configured and built (the windows tree after the static Allegro it
+# links); the Linux and browser trees tested, and the Wine prefix made; the
+# Windows tree tested. No tree's tests run beside compilers, and the
+# programs under Wine, whose frame pace a case measures, run beside no
+# other tree's tests.
+step_packages() {
+  echo "--- bash tools/deps.sh $1"
+  bash tools/deps.sh "$1" || return
+  if [[ $1 == windows ]]; then
+    # fetching may run apt-get update, which would fail beside another
+    # tree's apt-get: it comes before the browser packages
+    echo "--- bash tools/windows.sh --fetch"
+    bash tools/windows.sh --fetch
+  fi
+}
+step_build() {
+  if [[ $1 == windows ]]; then
+    echo "--- bash tools/windows.sh --library: the static Allegro that the windows preset links"
+    bash tools/windows.sh --library || return
+  fi
+  echo "--- cmake --preset $1 && cmake --build --preset $1"
+  cmake --preset "$1" && cmake --build --preset "$1"
+}
+step_test() {
   echo "--- ctest --preset $1"
   ctest --preset "$1"
 }
 # The Wine prefix that every Windows group copies (wineboot, some 10 s),
 # made beside the Linux tests; the windows preset's fixture entry then
 # finds it ready.
-make_wine_prefix() {
+step_wine_prefix() {
   echo "--- ctest --preset windows -R '^e2e_windows_wine_template\$'"
   ctest --preset windows -R '^e2e_windows_wine_template$'
 }
+
+# Starts a step in each tree given whose earlier steps passed.
 start() {
   local step=$1 tree
   shift
   for tree in "$@"; do
-    [[ $step == build_tree || $(cat "$logs/$tree.status") == 0 ]] || continue
-    ($step "$tree" >>"$logs/$tree.log" 2>&1; echo $? >"$logs/$tree.status") &
+    [[ $(cat "$logs/$tree.status") == 0 ]] || continue
+    run_step "$tree" "$step" &
   done
 }
-round() {
-  start "$@"
-  wait
-}
+
+for tree in "${trees[@]}"; do
+  : >"$logs/$tree.log"
+  echo 0 >"$logs/$tree.status"
+done
+say "the trees: ${trees[*]} (full logs in build-logs/)"
+if [[ ${#linux_trees[@]} -ne 0 ]] || chosen web; then
+  # the web tree's cases run the Linux programs' helpers and Xvfb
+  say "packages of the Linux trees ... started"
+  bash tools/deps.sh linux >"$logs/packages.log" 2>&1 ||
+    { cat "$logs/packages.log"; say "packages of the Linux trees FAILED"; echo "Some tests FAILED (packages: bash tools/deps.sh linux)"; exit 1; }
+  say "packages of the Linux trees passed"
+fi
 
 # The Linux trees build while the packages of the Windows and browser
 # builds install (on a new machine, a minute or two of downloads); each of
 # those two builds starts once its own packages are in, the Windows build
-# (the longer) first, once Allegro's source is fetched too: fetching may run
-# apt-get update, which would fail beside the browser packages' apt-get.
-not_built() {
-  echo "FAILED: $2" >"$logs/$1.log"
-  echo 1 >"$logs/$1.status"
-}
-start build_tree "${linux_trees[@]}"
-if bash tools/deps.sh windows && bash tools/windows.sh --fetch; then
-  start build_tree windows
-else
-  not_built windows "bash tools/deps.sh windows && bash tools/windows.sh --fetch"
-fi
-if bash tools/deps.sh web; then
-  start build_tree web
-else
-  not_built web "bash tools/deps.sh web"
-fi
+# (the longer) first.
+start build "${linux_trees[@]}"
+for tree in windows web; do
+  chosen "$tree" || continue
+  run_step "$tree" packages
+  start build "$tree"
+done
 wait
-start test_tree "${linux_trees[@]}" web
-start make_wine_prefix windows
+tested=("${linux_trees[@]}")
+chosen web && tested+=(web)
+start test "${tested[@]}"
+chosen windows && start "wine prefix" windows
 wait
-round test_tree windows
+chosen windows && start test windows
+wait
 
+# The end: each tree's closing lines of ctest; for a failed tree the output
+# of its failed tests, or the log of its failed step but make's progress lines.
+failed_tests() {
+  awk '/^ *Start +[0-9]+: / { keep = 0; next }
+       /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { keep = ($0 !~ / Passed +[0-9.]+ sec$/) }
+       /^[0-9]+% tests passed/ { exit }
+       keep { print }'
+}
+closing_lines() {
+  awk '/^[0-9]+% tests passed/ { n = 0 } { kept[++n] = $0 }
+       END { if (n && kept[1] ~ /% tests passed/) for (i = 1; i <= n; ++i) print kept[i] }'
+}
 failed=()
 for tree in "${trees[@]}"; do
   echo
-  if [[ $tree == web ]]; then
-    echo "=== web: tools/web.sh, then ctest --test-dir build-web -L web"
-  else
-    echo "=== $tree: the $tree presets (cmake --workflow --preset $tree does the same)"
+  read -r status from <"$logs/$tree.status"
+  if [[ $status == 0 ]]; then
+    echo "=== $tree: passed (the $tree presets; cmake --workflow --preset $tree does the same)"
+    closing_lines <"$logs/$tree.log"
+    continue
   fi
-  cat "$logs/$tree.log"
-  [[ $(cat "$logs/$tree.status" 2>/dev/null) == 0 ]] || failed+=("$tree")
+  failed+=("$tree")
+  step=${status//_/ }
+  echo "=== $tree: $step FAILED (the whole log: build-logs/$tree.log)"
+  if [[ $step == test || $step == "wine prefix" ]]; then
+    tail -n "+$from" "$logs/$tree.log" | failed_tests
+    tail -n "+$from" "$logs/$tree.log" | closing_lines
+  else
+    tail -n "+$from" "$logs/$tree.log" | grep -v '^\[ *[0-9]*%\] '
+  fi
 done
 echo
 if [[ ${#failed[@]} -ne 0 ]]; then

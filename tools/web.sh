@@ -11,22 +11,17 @@
 # https), so the page served this way installs and plays offline.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-out=${DOTWICK_WEB_BUILD:-$top/build-web}
+out=$top/build-web
 jobs=${DOTWICK_JOBS:-$(nproc)}
 
 bash "$top/tools/deps.sh" web
 
-# Debian's Emscripten runs its tools under the machine's node, which may be
-# a node that does not look in Debian's module folder.
-if [[ -d /usr/share/nodejs/acorn ]]; then
-  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-fi
-
-# DOTWICK_WERROR=ON makes warnings errors, as the test command does.
-emcmake cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=Release \
-  -DDOTWICK_WERROR="${DOTWICK_WERROR:-OFF}" >/dev/null
-cmake --build "$out" -j"$jobs"
-echo "Built $out: index.html, page.js, touch.js, dotwick.js, dotwick.wasm, maps/, manifest.webmanifest, icons/, sw.js"
+# The web preset (Emscripten's tool chain, build-web/), warnings not errors
+# unless DOTWICK_WERROR=ON asks for it as the test presets do.
+cd "$top"
+cmake --preset web -DDOTWICK_WERROR="${DOTWICK_WERROR:-OFF}" >/dev/null
+cmake --build --preset web -j"$jobs"
+echo "Built $out: index.html, page.js, touch.js, keep.js, dotwick.js, dotwick.wasm, maps/, manifest.webmanifest, icons/, sw.js"
 
 if [[ "${1:-}" == serve ]]; then
   port=${DOTWICK_WEB_PORT:-8018}

@@ -205,12 +205,18 @@ def captures_for(x, window, seconds, step=0.01):
     return seen, taken
 
 
-def wait_mono(x, window, want, timeout=20, step=0.02):
+def wait_mono(x, window, want, timeout=20, step=0.02, hold=None):
     """Waits for a capture that shows the Mono want and equals the capture
     taken right after it (so neither was taken in the middle of a flush),
-    trying every step seconds; returns the capture. On timeout the last
-    capture is saved, with its difference from want, and the error names it."""
+    trying every step seconds; returns the capture. With the program's
+    Hold, the picture of each long sleep is looked at, the program held,
+    until one shows want: so a picture shown once (the opening) is never
+    missed. On timeout the last capture is saved, with its difference from
+    want, and the error names it."""
     expected = rig.mono_picture(want)
+    if hold:
+        return hold.wait_picture(x, window, lambda shot: shot == expected, timeout,
+                                 what="the expected attract picture", expected=expected)
     deadline = time.monotonic() + rig.patience(timeout)
     while True:
         shot = rig.capture(x, window)

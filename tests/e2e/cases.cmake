@@ -4,7 +4,8 @@
 # A case file is found by its name (test_*.py); a file of no group, or one
 # that does not import, stops the configure.
 #
-#   dotwick_e2e_cases(LABELS e2e [windows] FILES test_a.py ...
+#   dotwick_e2e_cases(LABELS e2e [windows|web] FILES test_a.py ...
+#                     [DIRECTORY dir]          # the files' folder: tests/e2e unless named
 #                     [GROUP_ARGS arg ...]     # @GROUP@ becomes the group's name
 #                     [TESTS_VAR var])         # the names of the entries made
 #
@@ -14,21 +15,25 @@
 #   python3 -m pytest --build=CMAKE_BINARY_DIR GROUP_ARGS FILE::GROUP
 # (options in their --name=value form: pytest reads a separate value that
 # names a folder as a path to collect from)
-# from tests/e2e, on the settings the build wrote in e2e-rig.json.
+# from the files' folder, on the settings the build wrote in e2e-rig.json.
 set(DOTWICK_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_program(DOTWICK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 function(dotwick_e2e_cases)
-  cmake_parse_arguments(PARSE_ARGV 0 E2E "" "TESTS_VAR" "LABELS;FILES;GROUP_ARGS")
+  cmake_parse_arguments(PARSE_ARGV 0 E2E "" "TESTS_VAR;DIRECTORY" "LABELS;FILES;GROUP_ARGS")
+  if(NOT E2E_DIRECTORY)
+    set(E2E_DIRECTORY ${DOTWICK_E2E_DIR})
+  endif()
   set(pytest ${DOTWICK_PYTHON3} -B -m pytest)
   execute_process(COMMAND ${pytest} --collect-only -q --ctest-groups ${E2E_FILES}
-    WORKING_DIRECTORY ${DOTWICK_E2E_DIR}
+    WORKING_DIRECTORY ${E2E_DIRECTORY}
     RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "pytest could not collect the end-to-end cases ${E2E_FILES} "
       "(python3-pytest and python3-xlib: bash tools/deps.sh test):\n${listing}${errors}")
   endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${E2E_FILES})
+  list(TRANSFORM E2E_FILES PREPEND ${E2E_DIRECTORY}/ OUTPUT_VARIABLE paths)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${paths})
 
   string(REGEX MATCHALL "GROUP [^\n]+" groups "${listing}")
   set(files_seen)
@@ -51,7 +56,7 @@ function(dotwick_e2e_cases)
     string(REPLACE "@GROUP@" ${group} group_args "${E2E_GROUP_ARGS}")
     add_test(NAME e2e_${name}
       COMMAND ${pytest} --build=${CMAKE_BINARY_DIR} ${group_args} ${node}
-      WORKING_DIRECTORY ${DOTWICK_E2E_DIR})
+      WORKING_DIRECTORY ${E2E_DIRECTORY})
     set_tests_properties(e2e_${name} PROPERTIES LABELS "${E2E_LABELS}" TIMEOUT 900
       PROCESSORS ${slots})
     list(APPEND made e2e_${name})

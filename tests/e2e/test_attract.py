@@ -27,17 +27,30 @@ golden = rig.golden
 
 
 class Attract(rig.XCase):
+    # the opening and the level start are shown once: the program is held
+    # while the rig looks at them
+    hold_sleeps = True
+
     def wait_opening(self, game, high=0, score=0, timeout=20):
-        return attract_rig.wait_mono(self.x, game, opening(high, score), timeout)
+        return attract_rig.wait_mono(self.x, game, opening(high, score), timeout,
+                                     hold=self.sleep_hold)
 
     def press_in_animation(self, game, key, high=0, score=0):
         """Presses key for 200 ms once the opening picture, which has no
-        poll after it, has given way to the animation."""
+        poll after it and which the case has waited for, has given way to
+        the animation; a level that it starts is held at its start
+        (wait_level_start)."""
         first = opening(high, score)
-        self.wait_opening(game, high, score)
         rig.wait_for(lambda: mono_of(rig.capture(self.x, game)) != first, timeout=5,
                      what="the animation")
+        self.arm_hold()
         rig.press(self.x, key, hold=0.2)
+
+    def wait_level_start(self, game, test=rig.shows_maze, timeout=10, expected=None):
+        """The picture of the level start's pause, which is shown once; the
+        program goes on."""
+        return self.wait_shown_once(game, test, timeout, what="the level start",
+                                    expected=expected)
 
 
 class Opening(Attract):
@@ -109,9 +122,10 @@ class Keys(Attract):
         for key in self.KEYS:
             with self.subTest(key=key):
                 prog, _, game = self.start("dotwick", same_maps("level.txt"))
+                self.wait_opening(game)
                 self.press_in_animation(game, key)
-                shot = rig.wait_stable(self.x, game, lambda s: s == level_start, timeout=10,
-                                       what="the level start", expected=level_start)
+                shot = self.wait_level_start(game, lambda s: s == level_start,
+                                             expected=level_start)
                 self.assertEqual(shot, level_start)
                 # play follows: the actors appear and the program runs on
                 rig.wait_for(lambda: (lambda s: rig.shows_maze(s) and s != level_start)(
@@ -121,6 +135,7 @@ class Keys(Attract):
 
     def test_unmapped_key_is_not_seen(self):
         prog, _, game = self.start("dotwick", same_maps("level.txt"))
+        self.wait_opening(game)
         self.press_in_animation(game, "Return")
         rig.press(self.x, "x", hold=0.3)
         shots, _ = attract_rig.captures_for(self.x, game, 1.5)
@@ -135,13 +150,16 @@ class Scores(Attract):
 
     def test_scores_after_games_ended_with_f12(self):
         prog, _, game = self.start("dotwick", same_maps("attract_four.txt"))
+        self.wait_opening(game)
         high, last = 0, 0
         for name, score, best in self.GAMES:
             with open(os.path.join(prog.workdir, "map00.txt"), "w") as f:
                 f.write(rig.fixture(name))
             self.press_in_animation(game, "Left", high, last)
+            self.wait_level_start(game)
             rig.settle(self.x, game,
                        lambda s: attract_rig.status_shows(s, score, 3, 1), rig.STATUS_ROW)
+            self.arm_hold()  # the opening after the game, shown once
             rig.press(self.x, "F12", hold=0.2)
             shot = self.wait_opening(game, best, score)
             self.assertFalse(rig.is_black(shot, DIGIT_ROW))
@@ -155,9 +173,9 @@ class LastLife(Attract):
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):
                 prog, _, game = self.start(which, same_maps("attract_caught.txt"))
+                self.wait_opening(game)
                 self.press_in_animation(game, "Left")
-                rig.wait_for(lambda: rig.shows_maze(rig.capture(self.x, game)), timeout=10,
-                             what="the level")
+                self.wait_level_start(game)
                 # no key from here on: three times caught, then the scores
                 self.wait_opening(game, 110, 110, timeout=90)
                 self.assertTrue(prog.running())

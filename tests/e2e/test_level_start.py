@@ -14,6 +14,8 @@ level_maps = rig.level_maps  # level.txt as every level's map
 
 
 class LevelStart(rig.XCase):
+    hold_sleeps = True  # the level start is shown once: held while the rig looks
+
     def test_level_start_picture(self):
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):

@@ -38,6 +38,28 @@ def shows_level_fixture(shot):
     return shot.crop(*LEVEL_AREA) == golden("level_start").crop(*LEVEL_AREA)
 
 
+def life_icons(shot):
+    """The number of spare-life icons in the status row, from x 80 on, each
+    one tile wide."""
+    icon = golden("level_start").crop(80, 0, 10, 10)
+    n = 0
+    while 80 + 10 * n < 570 and shot.crop(80 + 10 * n, 0, 10, 10) == icon:
+        n += 1
+    return n
+
+
+def route_arrived(end, eaten):
+    """A test for a capture at the end of a route: the player at end, the
+    dots of eaten gone, the route's other dots still there."""
+    kept = [cell for cell in ROUTE_DOTS if cell not in eaten]
+
+    def arrived(shot):
+        return (not is_black(shot, cell_area(*end))
+                and all(is_black(shot, cell_area(*cell)) for cell in eaten if cell != end)
+                and all(has_dot(shot, *cell) for cell in kept))
+    return arrived
+
+
 class Play(rig.XCase):
     def begin(self, first):
         """Starts the windowed program on the map and ends the attract
@@ -100,17 +122,12 @@ class HeldKeyRoutes(Play):
 
     def run_route(self, keys, end, eaten):
         prog, _, game = self.start("dotwick", maps("route.txt"))
-        kept = [cell for cell in ROUTE_DOTS if cell not in eaten]
         keys = (keys,) if isinstance(keys, str) else keys
-
-        def arrived(shot):
-            return (not is_black(shot, cell_area(*end))
-                    and all(is_black(shot, cell_area(*cell)) for cell in eaten if cell != end)
-                    and all(has_dot(shot, *cell) for cell in kept))
+        arrived = route_arrived(end, eaten)
+        self.arm_hold()
         with rig.held(self.x, *keys):
-            # the level start as it holds still: a capture taken while it was
-            # being sent may lack the lower rows' dots
-            start = rig.wait_stable(self.x, game, rig.shows_maze, timeout=15)
+            # the level start, shown once: the program held while the rig looks
+            start = self.wait_shown_once(game, rig.shows_maze, timeout=15, what="the level start")
             self.assertTrue(all(has_dot(start, *cell) for cell in ROUTE_DOTS))
             shot = rig.settle(self.x, game, arrived, STATUS_ROW)
         self.check_status(shot, "status_score_%d" % (10 * len(eaten)))
@@ -120,41 +137,38 @@ class HeldKeyRoutes(Play):
 
 class Levels(Play):
     def test_last_dot_starts_level_two_from_map01_with_the_bonus(self):
-        prog, game, start = self.begin("last.txt")
-        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20,
-                               what="the level start of map01.txt", expected=golden("level_start"))
+        prog, _, game = self.start("dotwick", maps("last.txt"))
+        self.level_start(game, arm_next=True)
+        shot = self.wait_shown_once(game, shows_level_fixture, timeout=20,
+                                    what="the level start of map01.txt",
+                                    expected=golden("level_start"))
         # 3 dots and the bonus: 1030; two spare lives; level 2
         rig.check_golden(self, shot, "level2_start_1030")
 
     def test_f5_skips_a_level_without_the_bonus(self):
         prog, game, start = self.begin("still.txt")
         self.wait_play(game, start)
+        self.arm_hold()
         rig.press(self.x, "F5", hold=0.2)
-        shot = rig.wait_stable(self.x, game, shows_level_fixture, timeout=20,
-                               what="the level start of map01.txt", expected=golden("level_start"))
+        shot = self.wait_shown_once(game, shows_level_fixture, timeout=20,
+                                    what="the level start of map01.txt",
+                                    expected=golden("level_start"))
         # no score, two spare lives, level 2
         rig.check_golden(self, shot, "level2_start_0")
         self.assertTrue(is_black(shot, (0, 0, 70, 10)))
 
 
 class Lives(Play):
-    def icons(self, shot, icon):
-        """The number of life icons from x 80 on, each one tile wide."""
-        n = 0
-        while 80 + 10 * n < 570 and shot.crop(80 + 10 * n, 0, 10, 10) == icon:
-            n += 1
-        return n
-
+    hold_sleeps = True  # the opening, shown once, is held from the start
     def test_f6_adds_spare_life_icons(self):
         prog, game, start = self.begin("still.txt")
-        icon = golden("level_start").crop(80, 0, 10, 10)
-        self.assertEqual(self.icons(start, icon), 2)
+        self.assertEqual(life_icons(start), 2)
         self.wait_play(game, start)
         counts = []
         for _ in range(2):
             rig.press(self.x, "F6", hold=0.2)
             shot = rig.settle(self.x, game, lambda s: True, STATUS_ROW)
-            n = self.icons(shot, icon)
+            n = life_icons(shot)
             # the icons run on without a gap, and nothing follows them
             self.assertTrue(is_black(shot, (80 + 10 * n, 0, 10, 10)))
             counts.append(n)
@@ -168,21 +182,23 @@ class Lives(Play):
     def test_waiting_in_a_ghost_corridor_loses_every_life(self):
         prog, _, game = self.start("dotwick", maps("caught.txt"))
         # the opening picture: the two labels and the player, no maze
-        opening = rig.wait_stable(self.x, game, lambda s: not rig.shows_maze(s)
-                                  and not is_black(s, (90, 0, 20, 20)))
-        icon = golden("level_start").crop(80, 0, 10, 10)
-        self.level_start(game)
-        seen = []
+        opening = self.sleep_hold.wait_picture(
+            self.x, game, lambda s: not rig.shows_maze(s) and not is_black(s, (90, 0, 20, 20)),
+            what="the opening picture")
+        seen = [life_icons(self.level_start(game, arm_next=True))]
 
+        # every long sleep's picture held in turn: the lost lives' pauses,
+        # the restarts, then the opening again
         def attract_again(shot):
             if rig.shows_maze(shot):
-                n = self.icons(shot, icon)
-                if not seen or seen[-1] != n:
+                n = life_icons(shot)
+                if seen[-1] != n:
                     seen.append(n)
                 return False
             return shot == opening
-        rig.wait_for(lambda: attract_again(capture(self.x, game)), timeout=90, step=0.01,
-                     what="the attract screen after the last life")
+        self.sleep_hold.wait_picture(self.x, game, attract_again, timeout=90,
+                                     what="the attract screen after the last life",
+                                     expected=opening)
         self.assertEqual(seen[0], 2)
         self.assertEqual(seen, sorted(seen, reverse=True), "lives only go down")
         self.assertTrue(prog.running())

@@ -87,10 +87,10 @@ class Wine:
         kw["prefix"] = (WINE64,) + tuple(kw.get("prefix", ()))
         return super().launch(path, maps, with_display, **kw)
 
-    def level_start(self, game, key="Left", timeout=60):
+    def level_start(self, game, key="Left", timeout=60, **kw):
         # Under Wine a program starts more slowly than on Linux, and a loaded
         # machine slows Wine most: a generous wait costs nothing when all is well.
-        return super().level_start(game, key, timeout)
+        return super().level_start(game, key, timeout, **kw)
 
 
 def restart_wineserver():
@@ -147,13 +147,7 @@ class HeldKeyRoutes(Wine, test_play.Play):
         for key, route in (row for row in test_play.KEYS if isinstance(row[0], str)):
             with self.subTest(key=key):
                 end, eaten = test_play.ROUTES[route]
-                kept = [cell for cell in test_play.ROUTE_DOTS if cell not in eaten]
-
-                def arrived(shot):
-                    return (not rig.is_black(shot, rig.cell_area(*end))
-                            and all(rig.is_black(shot, rig.cell_area(*cell))
-                                    for cell in eaten if cell != end)
-                            and all(test_play.has_dot(shot, *cell) for cell in kept))
+                arrived = test_play.route_arrived(end, eaten)
                 prog, _, game = self.start("dotwick", test_play.maps("route.txt"))
                 with rig.held(self.x, key):
                     shot = rig.settle(self.x, game, arrived, rig.STATUS_ROW)

@@ -29,19 +29,8 @@ def same_maps(name):
     return {n: text for n in web_rig.map_files()}
 
 
-_golden = {}
-
-
-def golden(name):
-    """A golden picture, read once: the PNG reader is slow."""
-    if name not in _golden:
-        _golden[name] = test_play.golden(name)
-    return _golden[name]
-
-
-def shows_level_fixture(shot):
-    """The maze of level.txt below the status row: a level start from map01.txt."""
-    return shot.crop(*test_play.LEVEL_AREA) == golden("level_start").crop(*test_play.LEVEL_AREA)
+shows_level_fixture = test_play.shows_level_fixture
+life_icons = test_play.life_icons
 
 
 def check_status(test, shot, name):
@@ -51,15 +40,6 @@ def check_status(test, shot, name):
 def in_play(start):
     """A test for a capture of play: a maze, and not the level-start picture."""
     return lambda shot: rig.shows_maze(shot) and shot != start
-
-
-def life_icons(shot):
-    """The number of spare-life icons in the status row, from x 80 on."""
-    icon = golden("level_start").crop(80, 0, 10, 10)
-    n = 0
-    while 80 + 10 * n < 570 and shot.crop(80 + 10 * n, 0, 10, 10) == icon:
-        n += 1
-    return n
 
 
 # Looks at the canvas every few milliseconds for a change of the status
@@ -175,10 +155,10 @@ class Loading(WebCase):
 
 class Pictures(WebCase):
     def test_attract_opening_picture(self):
-        page = self.start()
+        page = self.start(hold_first=True)
         want = attract_rig.opening()
-        shot = page.wait_picture(lambda s: attract_rig.mono_of(s) == want,
-                                 "the attract screen's opening picture")
+        shot = page.wait_held_picture(lambda s: attract_rig.mono_of(s) == want,
+                                      "the attract screen's opening picture")
         rig.check_golden(self, shot, "attract_opening")
 
     def test_level_start_picture(self):
@@ -204,17 +184,12 @@ class Play(WebCase):
         for key, route in test_play.KEYS:
             with self.subTest(key=key):
                 end, eaten = test_play.ROUTES[route]
-                kept = [cell for cell in test_play.ROUTE_DOTS if cell not in eaten]
-
-                def arrived(shot):
-                    return (not is_black(shot, cell_area(*end))
-                            and all(is_black(shot, cell_area(*cell))
-                                    for cell in eaten if cell != end)
-                            and all(test_play.has_dot(shot, *cell) for cell in kept))
+                arrived = test_play.route_arrived(end, eaten)
                 page = self.start(test_play.maps("route.txt"))
                 keys = (key,) if isinstance(key, str) else key
+                page.arm_hold()
                 with page.held(*keys):
-                    start = page.wait_picture(rig.shows_maze, "the level start")
+                    start = page.wait_held_picture(rig.shows_maze, "the level start")
                     self.assertTrue(all(test_play.has_dot(start, *c) for c in test_play.ROUTE_DOTS))
                     shot = page.wait_picture(arrived, "the end of the %s route" % route)
                 check_status(self, shot, "status_score_%d" % (10 * len(eaten)))
@@ -250,8 +225,8 @@ class Levels(WebCase):
 
     def test_last_dot_starts_level_two_from_map01_with_the_bonus(self):
         page = self.start(test_play.maps("last.txt"))
-        self.level_start()
-        shot = page.wait_picture(shows_level_fixture, "level 2's start")
+        self.level_start(arm_next=True)
+        shot = page.wait_held_picture(shows_level_fixture, "level 2's start")
         rig.check_golden(self, shot, "level2_start_1030")
 
     def test_f5_skips_a_level_without_the_bonus_and_keeps_the_page(self):
@@ -259,8 +234,9 @@ class Levels(WebCase):
         start = self.level_start()
         page.wait_picture(in_play(start), "play to begin")
         self.mark_page()
+        page.arm_hold()
         page.press("F5", hold=0.2)
-        shot = page.wait_picture(shows_level_fixture, "level 2's start")
+        shot = page.wait_held_picture(shows_level_fixture, "level 2's start")
         rig.check_golden(self, shot, "level2_start_0")
         self.check_not_reloaded()
 
@@ -324,9 +300,11 @@ class Keys(WebCase):
         self.level_start()
         page.wait_picture(lambda s: attract_rig.status_shows(s, 40, 3, 1), "40 points")
         page.evaluate("window.dotwickTestMark = 1")
+        page.arm_hold()
         page.press("F12", hold=0.2)
         want = attract_rig.opening(40, 40)
-        page.wait_picture(lambda s: attract_rig.mono_of(s) == want, "the opening with 40 and 40")
+        page.wait_held_picture(lambda s: attract_rig.mono_of(s) == want,
+                               "the opening with 40 and 40")
         self.assertEqual(page.evaluate("window.dotwickTestMark"), 1, "the page was reloaded")
 
 
@@ -347,13 +325,15 @@ class Quit(WebCase):
                 self.assertTrue(page.evaluate("!document.getElementById('again').hidden"))
                 # started again in the same page, on the same maps
                 page.evaluate("window.dotwickTestMark = 1")
+                page.arm_hold()  # the new run's opening
                 page.click("#again")
                 page.wait(lambda: page.state() == "running" and
                           page.console_lines()[:1] == [BANNER], "the program to start again")
                 self.assertNotIn("Closing GFX...done", page.console_lines())
                 # a fresh run: the opening picture without scores
                 want = attract_rig.opening()
-                page.wait_picture(lambda s: attract_rig.mono_of(s) == want, "the opening again")
+                page.wait_held_picture(lambda s: attract_rig.mono_of(s) == want,
+                                       "the opening again")
                 self.assertEqual(page.evaluate("window.dotwickTestMark"), 1, "the page was reloaded")
                 self.assertEqual(self.level_start(), start, "not the maps picked before")
 
@@ -375,7 +355,7 @@ class Maps(WebCase):
         page = self.start()
         shipped = self.level_start()
         self.assertNotEqual(shipped.crop(*test_play.LEVEL_AREA),
-                            golden("level_start").crop(*test_play.LEVEL_AREA))
+                            rig.golden("level_start").crop(*test_play.LEVEL_AREA))
         page.wait_picture(in_play(shipped), "play to begin")
         page.press("F12", hold=0.2)
         page.wait_picture(lambda s: not rig.shows_maze(s), "the attract screen")

@@ -11,6 +11,8 @@ Chromium driven over the DevTools protocol (python3-websocket).
     page.key_down("Left") / key_up / press / held(...)   # real key events
     shot = page.capture()                  # the canvas's pixels, a rig.Picture
     page.wait_picture(test, "what")        # polls captures; on timeout saves the last
+    page.wait_held_picture(test, "what")   # a picture shown once: the program held at
+                                           # each long sleep until one passes
     page.console_lines(), page.state(), page.status()
 
 Every wait fails at once, with the page's own words, when the page says
@@ -20,7 +22,6 @@ its own server and browser, both stopped however the case ends.
 """
 
 import base64
-import ctypes
 import functools
 import http.server
 import json
@@ -42,7 +43,7 @@ except ImportError as missing:
                       "(bash tools/deps.sh web installs it)") from missing
 
 import rig
-from rig import Picture
+from rig import Picture  # noqa: F401  web_rig.Picture, as case files name it
 
 config = {
     "web": os.environ.get("DOTWICK_WEB_BUILD", ""),  # the build-web folder
@@ -76,14 +77,9 @@ def map_files():
     return tuple(names)
 
 
-def _die_with_parent():
-    """Child side of Popen: its own process group, and SIGTERM when the
-    runner dies."""
-    os.setpgid(0, 0)
-    try:
-        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-    except OSError:
-        pass
+
+# Child side of Popen: its own process group, and SIGTERM when the runner dies.
+_die_with_parent = rig.process._own_group_dying_with_parent
 
 
 # ---------------------------------------------------------------- serving
@@ -222,11 +218,31 @@ _CAPTURE = """(async () => {
 })()"""
 
 
-def _rgb_of_rgba(rgba):
-    rgb = bytearray(len(rgba) // 4 * 3)
-    for channel in range(3):
-        rgb[channel::3] = rgba[channel::4]
-    return bytes(rgb)
+# The page's hold, installed before the page's own scripts when a case asks
+# for it: the program's sleeps longer than a frame are timeouts of the page
+# (emscripten_sleep), each begun after the sleep's picture is on the canvas;
+# one that begins while a hold is asked for and not yet reached is held
+# until the rig releases it, so a picture shown once stays while the rig
+# looks. %d: the holds asked for from the start.
+_HOLD = """(() => {
+  const realSetTimeout = window.setTimeout.bind(window);
+  const hold = window.dotwickHold = {asked: %d, reached: 0, released: 0, resume: null};
+  hold.holding = () => hold.reached > hold.released;
+  hold.release = () => {
+    hold.released = hold.reached;
+    const resume = hold.resume;
+    hold.resume = null;
+    if (resume) resume();
+  };
+  window.setTimeout = function (callback, delay, ...rest) {
+    if (delay >= 100 && hold.asked > hold.reached) {
+      hold.reached += 1;
+      hold.resume = () => realSetTimeout(callback, delay, ...rest);
+      return 0;
+    }
+    return realSetTimeout(callback, delay, ...rest);
+  };
+})()"""
 
 
 class Page:
@@ -287,7 +303,8 @@ class Page:
 
     def capture(self):
         width, height, data = self.evaluate(_CAPTURE)
-        self.last_capture = Picture(width, height, _rgb_of_rgba(zlib.decompress(base64.b64decode(data))))
+        self.last_capture = rig.picture_of_rgba(width, height,
+                                                zlib.decompress(base64.b64decode(data)))
         return self.last_capture
 
     # ------------------------------------------------------------ waiting
@@ -316,6 +333,39 @@ class Page:
         return self.wait(lambda: (lambda shot: shot if test(shot) else None)(self.capture()),
                          what, timeout, step)
 
+    def arm_hold(self):
+        """Asks for a hold at the program's next sleep longer than a frame
+        (or its current one, when it is held now); needs a page opened with
+        hold (open)."""
+        self.evaluate("(h => { h.asked = Math.max(h.asked, h.reached + (h.holding() ? 0 : 1)); })"
+                      "(dotwickHold)")
+
+    def release_hold(self):
+        """Lets the held program go on."""
+        self.evaluate("dotwickHold.release()")
+
+    def wait_held_picture(self, test, what, timeout=20, keep=False):
+        """Arms a hold and looks at the canvas at each long sleep the program
+        is held in, releasing it, until a capture passes test; returns that
+        capture, the program released (still held with keep, for
+        release_hold to let go). A picture shown once and briefly (the
+        attract screen's opening, a level start) is so never missed."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.arm_hold()
+            self.wait(lambda: self.evaluate("dotwickHold.holding()"),
+                      "%s (the program held at a long sleep)" % what,
+                      max(0.0, deadline - time.monotonic()))
+            shot = self.capture()
+            if test(shot):
+                if not keep:
+                    self.release_hold()
+                return shot
+            self.evaluate("dotwickHold.asked = dotwickHold.reached + 1")
+            self.release_hold()
+            if time.monotonic() > deadline:
+                self.wait(lambda: False, what, 0)  # saves the last capture and says so
+
     def wait_line(self, line, timeout=20):
         """Waits for that line in the console panel; returns every line."""
         return self.wait(lambda: (lambda lines: lines if line in lines else None)(
@@ -327,13 +377,21 @@ class Page:
         """Starts loading a page; does not wait."""
         self.call("Page.navigate", url=url)
 
-    def open(self, url, timeout=30):
-        """Loads the page and waits until it runs the game (or has ended it);
-        fails at once when it says that the game failed."""
-        self.navigate(url)
-        self.wait(lambda: self.state() in ("running", "ended", "failed") and
-                  self.evaluate("document.readyState") == "complete",
-                  "the page at %s to load" % url, timeout)
+    def open(self, url, timeout=30, hold_first=False):
+        """Loads the page, with the hold (wait_held_picture) installed, and
+        waits until it runs the game (or has ended it); fails at once when it
+        says that the game failed. hold_first holds the program's first long
+        sleep (the attract screen's opening) from the start."""
+        self.call("Page.enable")  # without it, no script is added to the document
+        script = self.call("Page.addScriptToEvaluateOnNewDocument",
+                           source=_HOLD % (1 if hold_first else 0))["identifier"]
+        try:
+            self.navigate(url)
+            self.wait(lambda: self.state() in ("running", "ended", "failed") and
+                      self.evaluate("document.readyState") == "complete",
+                      "the page at %s to load" % url, timeout)
+        finally:
+            self.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
 
     def key_event(self, kind, name):
         key, code, vk = KEYS[name]
@@ -433,23 +491,31 @@ class WebCase(unittest.TestCase):
         self.scratch = tempfile.mkdtemp(prefix="dotwick-web-maps-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
 
-    def open(self, query=""):
-        self.page.open(self.server.url("index.html" + query))
+    def open(self, query="", hold_first=False):
+        self.page.open(self.server.url("index.html" + query), hold_first=hold_first)
         self.page.check_alive()
 
-    def start(self, maps=None):
+    def start(self, maps=None, hold_first=False):
         """Opens the page, picks the maps (file name -> text) when given, and
-        clicks the canvas. Returns the page."""
-        self.open()
+        clicks the canvas. Returns the page. hold_first: the program is held
+        at the attract screen's opening until a wait_held_picture (or
+        level_start) has looked."""
+        self.open(hold_first=hold_first)
         if maps:
             self.page.pick_maps(maps, self.scratch)
         self.page.click_canvas()
         return self.page
 
-    def level_start(self, key="Left", timeout=20):
+    def level_start(self, key="Left", timeout=20, arm_next=False):
         """Holds key on the attract screen until a maze shows; returns that
-        picture. The canvas changes once a flush, so the first picture with
-        a maze is the whole level start."""
+        picture, the level start's, which is shown once: the program is held
+        while the rig looks and the key is let go. arm_next asks for a hold
+        at the next long sleep too (wait_held_picture then finds it)."""
         with self.page.held(key):
-            return self.page.wait_picture(rig.shows_maze, "a level start after holding " + key,
-                                          timeout)
+            shot = self.page.wait_held_picture(rig.shows_maze,
+                                               "a level start after holding " + key, timeout,
+                                               keep=True)
+        if arm_next:
+            self.page.evaluate("dotwickHold.asked = dotwickHold.reached + 1")
+        self.page.release_hold()
+        return shot

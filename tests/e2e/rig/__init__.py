@@ -25,6 +25,11 @@ Picture.crop/pixel/colours/count, mismatch, check_pixels, golden. The
 playfield: cell_area, dot_area, is_black, shows_maze, STATUS_ROW,
 level_maps, fixture, BANNER.
 
+Pictures shown once and briefly (the attract screen's opening, a level
+start) are looked at with the program held still: Hold (hold.py, with the
+preloaded hold_sleep library) stops it at the start of a long sleep until
+the rig has looked.
+
 XCase is a unittest case with its own X server; start() launches a
 program on given maps and finds its display and game window; level_start()
 ends the attract screen and returns the level-start picture. Servers and
@@ -33,14 +38,14 @@ runner itself is killed.
 
 This module only gathers the rig's parts, one file a concern: config,
 process, xserver (servers and captures), windows, keys, picture, png, xpm,
-golden, waits, playfield, case, wine.
+golden, waits, hold, playfield, case, wine.
 """
 
 from .config import CONFIG_FILE, FIXTURE_DIR, GOLDEN_DIR, HERE, config, configure
 from .process import (Program, _SANITIZER_MARKS, _die_with_parent, _end_all, _end_process,
                       _live, _on_sigterm, launch, sanitizer_report)
-from .picture import Picture, diff_picture, mismatch
-from .png import PngImage, _paeth, read_png, read_png_image, write_png
+from .picture import Picture, diff_picture, mismatch, picture_of_rgba
+from .png import PngImage, read_png, read_png_image, write_png
 from .xpm import Xpm, read_xpm, xpm_rows
 from .xserver import (XServer, _mask_shift_bits, _Screen, capture, decode_pixels, latest_server,
                       start_x)
@@ -52,5 +57,6 @@ from .playfield import (BANNER, CELL, COLUMNS, DISPLAY_SIZE, GAME_ORIGIN, GAME_S
                         ROWS, STATUS_ROW, TILE, build_tool, cell_area, dot_area, fixture,
                         is_black, level_maps, map_names, mono_picture, shipped_maps,
                         shows_maze)
+from .hold import Hold
 from .case import XCase
 from . import wine

@@ -5,7 +5,8 @@ import unittest
 
 from . import waits
 from .config import config
-from .keys import pointer_over
+from .hold import Hold
+from .keys import held, pointer_over
 from .playfield import DISPLAY_SIZE, GAME_ORIGIN, GAME_SIZE, shows_maze
 from .process import launch, sanitizer_report
 from .waits import hold_until, wait_for, wait_stable
@@ -24,6 +25,13 @@ class XCase(unittest.TestCase):
     ends; the server's screen is the console program's 640 x 480."""
 
     screen = (640, 480)
+    # The Linux programs that start() starts run with the hold library
+    # preloaded (rig/hold.py): held at the start of a long sleep when the
+    # case asks for it (level_start does). True: their first long sleep
+    # (the attract screen's opening) is held at once, so every case of the
+    # class must wait through it (level_start, attract_rig.wait_mono).
+    hold_sleeps = False
+    sleep_hold = None  # the Hold of the program start() started last
 
     def setUp(self):
         waits.current_name = self.id()
@@ -55,7 +63,13 @@ class XCase(unittest.TestCase):
         command line, waits for its display and puts the pointer over it.
         Returns the program, the display's window and the game window's
         area on the screen."""
+        hold = None
+        if config["tree"] == "linux" and not prefix:  # not under Wine or valgrind
+            hold = Hold(asked=self.hold_sleeps)
+            self.addCleanup(hold.close)
+            env = hold.env(env)
         prog = self.launch(self.program(which), maps, prefix=prefix, env=env, args=args)
+        prog.hold = self.sleep_hold = hold
         display = find_window(self.x, *DISPLAY_SIZE[which], timeout=timeout)
         pointer_over(self.x, display)
         # Keys go to the program only once it has set itself up: a key
@@ -71,8 +85,38 @@ class XCase(unittest.TestCase):
                       display.name)
         return prog, display, game
 
-    def level_start(self, game, key="Left", timeout=15):
+    def arm_hold(self):
+        """Asks the program's hold for a hold at its next long sleep;
+        nothing where it has none (under Wine)."""
+        if self.sleep_hold:
+            self.sleep_hold.arm()
+
+    def wait_shown_once(self, game, test, timeout=20, what="a picture shown once",
+                        expected=None):
+        """Waits for a picture that the game shows once, at the start of a
+        long sleep (a level start), and returns it: with the hold, the
+        picture of a long sleep that passes test, the program held while the
+        rig looks; without one (under Wine), a capture that passes test and
+        holds still."""
+        if self.sleep_hold:
+            return self.sleep_hold.wait_picture(self.x, game, test, timeout, what=what,
+                                                expected=expected)
+        return wait_stable(self.x, game, test, timeout=timeout, what=what, expected=expected)
+
+    def level_start(self, game, key="Left", timeout=15, arm_next=False):
         """Ends the attract screen by holding key until a maze shows, then
-        returns the level-start picture (maze and status row, no actors)."""
+        returns the level-start picture (maze and status row, no actors):
+        with the hold, the picture of the level start's pause, the program
+        held while the rig looks and the key let go. arm_next asks for a
+        hold at the next long sleep too (self.sleep_hold.wait_picture finds it)."""
+        if self.sleep_hold:
+            with held(self.x, key):
+                shot = self.sleep_hold.wait_picture(self.x, game, shows_maze, timeout,
+                                                    what="the level start after holding " + key,
+                                                    keep=True)
+            if arm_next:
+                self.sleep_hold.arm_next()
+            self.sleep_hold.release()
+            return shot
         hold_until(self.x, game, key, shows_maze, timeout)
         return wait_stable(self.x, game, shows_maze, timeout=timeout, what="the level start")

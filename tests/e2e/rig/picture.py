@@ -45,6 +45,14 @@ class Picture:
         return hash((self.width, self.height, self.rgb))
 
 
+def picture_of_rgba(width, height, rgba):
+    """A Picture of pixels given as 4 bytes each (R, G, B, A), alpha dropped."""
+    rgb = bytearray(width * height * 3)
+    for channel in range(3):
+        rgb[channel::3] = rgba[channel::4]
+    return Picture(width, height, rgb)
+
+
 def diff_picture(actual, expected):
     """Differing pixels in red, the rest of the actual picture dimmed."""
     out = bytearray()

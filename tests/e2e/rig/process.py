@@ -22,6 +22,14 @@ def _die_with_parent():
         pass
 
 
+def _own_group_dying_with_parent():
+    """Child side of Popen: a process group of its own, so that the whole
+    group (a browser and its helpers) can be ended at once, and SIGTERM
+    when the runner dies."""
+    os.setpgid(0, 0)
+    _die_with_parent()
+
+
 def _end_process(proc, grace=2.0):
     """SIGTERM, then SIGKILL after the grace time; returns the exit status."""
     if proc.poll() is None:
@@ -62,6 +70,7 @@ class Program:
         self.proc = proc
         self.workdir = workdir
         self.x = x  # the XServer it shows on, or None
+        self.hold = None  # the Hold of its hold_sleep library, when preloaded
         self._stdout_path = stdout_path
         self._stderr_path = stderr_path
 
@@ -86,7 +95,10 @@ class Program:
         return self.proc.returncode
 
     def end(self):
-        """Ends the program (SIGTERM, then SIGKILL); returns its exit status."""
+        """Ends the program (SIGTERM, then SIGKILL), first letting it go if it
+        is held; returns its exit status."""
+        if self.hold:
+            self.hold.end()
         return _end_process(self.proc)
 
     def stdout(self):

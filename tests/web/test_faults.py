@@ -17,7 +17,7 @@ import rig
 import test_play
 import web_rig
 from phone_rig import box
-from test_web import golden, same_maps
+from test_web import same_maps
 from web_rig import WebCase
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -93,7 +93,7 @@ class MapsAddress(WebCase):
                 with self.page.held("Left"):
                     shot = self.page.wait_picture(rig.shows_maze, "a level start")
                 self.assertNotEqual(shot.crop(*test_play.LEVEL_AREA),
-                                    golden("level_start").crop(*test_play.LEVEL_AREA),
+                                    rig.golden("level_start").crop(*test_play.LEVEL_AREA),
                                     "the other site's maps were played")
 
 

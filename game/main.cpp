@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "game/attract.h"
+#include "game/demo.h"
 #include "game/game.h"
 #include "game/options.h"
 #include "game/play.h"
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
     const OptionsOutcome outcome = parse_options(&options, argc, argv);
     if (outcome != OPTIONS_PLAY)
         return outcome == OPTIONS_DONE ? 0 : 2;
+    if (options.demo_path && !load_demo(options.demo_path, options.demo_timed))
+        return 2;  // named on stderr before any display opens
     set_map_folder(options.maps_dir);
     gfx_set_options(&options.display);
 
@@ -26,8 +29,13 @@ int main(int argc, char **argv)
     gfx_init();
     Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
 
-    while (!quit) {
+    if (options.demo_path)
+        play_demo_game(game);
+    while (!quit && !options.demo_path) {
         run_attract(game);  // any mapped key starts a game, the quit key too
+        if (options.record_path)
+            start_recording(options.record_path);  // the first game only
+        options.record_path = nullptr;
         play_game(game);
     }
 
@@ -35,6 +43,6 @@ int main(int argc, char **argv)
     gfx_exit();
     report_outstanding();
     gfx_reraise_signal();
-    return 0;
+    return demo_status();
 }
 END_OF_MAIN()

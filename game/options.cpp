@@ -12,6 +12,9 @@ constexpr const char *OPTION_LINES =
     "                  at the largest zoom that fits (no change of display mode)\n"
     "  --autopause     pause play when the window loses the keyboard focus\n"
     "  --maps DIR      read map00.txt, map01.txt and map02.txt from DIR\n"
+    "  --record FILE   record the first game as a demo in FILE\n"
+    "  --playdemo FILE play the demo in FILE, checking every picture\n"
+    "  --timedemo FILE play the demo in FILE with no sleeps and time it\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
 
@@ -54,6 +57,9 @@ enum OptionName : std::int32_t {
     OPT_MAPS,
     OPT_HELP,
     OPT_VERSION,
+    OPT_RECORD,
+    OPT_PLAYDEMO,
+    OPT_TIMEDEMO,
 };
 
 struct OptionRow {
@@ -67,6 +73,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"zoom",      OPT_ZOOM,      true},  {"fullscreen", OPT_FULLSCREEN, false},
     {"autopause", OPT_AUTOPAUSE, false}, {"maps",       OPT_MAPS,       true},
     {"help",      OPT_HELP,      false}, {"version",    OPT_VERSION,    false},
+    {"record",    OPT_RECORD,    true},  {"playdemo",   OPT_PLAYDEMO,   true},
+    {"timedemo",  OPT_TIMEDEMO,  true},
 };
 // clang-format on
 
@@ -76,6 +84,24 @@ const OptionRow *find_option(const std::string &name)
         if (name == row.name)
             return &row;
     return nullptr;
+}
+
+// Takes --record, --playdemo or --timedemo and its file; a game is either
+// recorded or played back, not both.
+OptionsOutcome take_demo_option(Options *options, const OptionRow &row, const char *value)
+{
+    const std::string name = std::string("--") + row.name;
+    if (value[0] == '\0')
+        return bad_usage(name + " needs a file");
+    if (row.option == OPT_RECORD)
+        options->record_path = value;
+    else
+        options->demo_path = value;
+    if (row.option != OPT_RECORD)
+        options->demo_timed = row.option == OPT_TIMEDEMO;
+    if (options->record_path && options->demo_path)
+        return bad_usage("--record does not go with --playdemo or --timedemo");
+    return OPTIONS_PLAY;
 }
 
 // Takes one option and its value (null for none).
@@ -98,6 +124,10 @@ OptionsOutcome apply_option(Options *options, const OptionRow &row, const char *
             return bad_usage("--maps needs a folder");
         options->maps_dir = value;
         return OPTIONS_PLAY;
+    case OPT_RECORD:
+    case OPT_PLAYDEMO:
+    case OPT_TIMEDEMO:
+        return take_demo_option(options, row, value);
     case OPT_HELP:
         return answer(usage_line() + OPTION_LINES);
     case OPT_VERSION:
@@ -112,6 +142,9 @@ OptionsOutcome parse_options(Options *options, int argc, char **argv)
 {
     options->display = {1, 0, 0};
     options->maps_dir = nullptr;
+    options->record_path = nullptr;
+    options->demo_path = nullptr;
+    options->demo_timed = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--" && i + 1 == argc)

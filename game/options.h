@@ -8,6 +8,11 @@
 struct Options {
     DisplayOptions display;
     const char *maps_dir;  // null: the working directory
+    // Demos: the file the first game is recorded to, the one played (null:
+    // none), and whether it is played timed.
+    const char *record_path;
+    const char *demo_path;
+    std::int32_t demo_timed;
 };
 
 // What main does after reading the command line.

@@ -1,0 +1,108 @@
+"""Records the golden demos of tests/demos with the real console program under
+Xvfb: a game played by XTEST keys on chosen maps, then --record's file kept.
+They were recorded once; run this only to make them again (say, after a
+change of the format), and check the unit test's coverage of them after.
+
+    python3 tests/demos/record.py --build build NAME [--seed N]
+
+NAME is one of:
+  level1   the shipped maps; a seeded walk of the arrows until the last life
+           is lost (deaths, a fright and ghosts eaten, the seed chosen so)
+  level4   tests/e2e/maps/last.txt as all three maps (three dots beside the
+           start, the ghosts sealed in): Left held through three levels,
+           then F12 at level 4
+  level14  the same, Left held until level 14, then Escape
+"""
+
+import argparse
+import os
+import random
+import shutil
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+import rig  # noqa: E402
+from rig import capture, key_down, key_up  # noqa: E402
+
+ARROWS = ("Left", "Right", "Up", "Down")
+
+
+def maps_for(name):
+    if name == "level1":
+        return rig.shipped_maps()
+    last = rig.fixture("last.txt")
+    return {m: last for m in rig.MAP_NAMES}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("name", choices=("level1", "level4", "level14"))
+    opt = parser.parse_args()
+    rig.configure(opt.build)
+    out = os.path.join(HERE, opt.name + ".dwd")
+    x = rig.start_x(640, 480)
+    try:
+        prog = rig.launch(rig.config["dotwick_con"], x, maps=maps_for(opt.name),
+                          args=["--record", "demo.dwd"])
+        display = rig.find_window(x, 640, 480)
+        rig.pointer_over(x, display)
+        time.sleep(2)
+        recorded = os.path.join(prog.workdir, "demo.dwd")
+        game = rig.Window(display.id, display.x + 10, display.y + 20, 600, 400, "")
+        growth = Growth(recorded)
+        rig.press(x, "Left", hold=0.3)  # the key that starts the game
+        rig.wait_for(lambda: growth.poll() >= 1, 20, what="the demo file")
+        if opt.name == "level1":
+            pick = random.Random(opt.seed)
+            while not attract_shown(x, game):
+                arrow = pick.choice(ARROWS)
+                key_down(x, arrow)
+                time.sleep(pick.uniform(0.2, 0.9))
+                key_up(x, arrow)
+        else:
+            levels = 3 if opt.name == "level4" else 13
+            with rig.held(x, "Left"):
+                rig.wait_for(lambda: growth.poll() > levels, 120, what="level %d" % (levels + 1))
+                time.sleep(2.5)  # into the level's play
+            rig.press(x, "F12" if opt.name == "level4" else "Escape", hold=0.3)
+            end = growth.count
+            rig.wait_for(lambda: growth.poll() > end, 20, what="the closing record")
+        prog.end()
+        shutil.copyfile(recorded, out)
+        print("%s: %d bytes" % (out, os.path.getsize(out)))
+    finally:
+        x.stop()
+
+
+class Growth:
+    """Counts the times the file grew: it is written only at each level start
+    and at the end of the game."""
+
+    def __init__(self, path):
+        self.path = path
+        self.size = 0
+        self.count = 0
+
+    def poll(self):
+        size = os.path.getsize(self.path) if os.path.exists(self.path) else 0
+        if size != self.size:
+            self.size = size
+            self.count += 1
+        return self.count
+
+
+def attract_shown(x, game):
+    """The game is over: the attract screen, no maze, holds for a second."""
+    if rig.shows_maze(capture(x, game)):
+        return False
+    time.sleep(1)
+    return not rig.shows_maze(capture(x, game))
+
+
+if __name__ == "__main__":
+    main()

@@ -3,11 +3,14 @@ Xvfb: a game played by XTEST keys on chosen maps, then --record's file kept.
 They were recorded once; run this only to make them again (say, after a
 change of the format), and check the unit test's coverage of them after.
 
-    python3 tests/demos/record.py --build build NAME [--seed N]
+    python3 tests/demos/record.py --build build NAME
 
 NAME is one of:
-  level1   the shipped maps; a seeded walk of the arrows until the last life
-           is lost (deaths, a fright and ghosts eaten, the seed chosen so)
+  level1   tests/demos/corridor.txt as all three maps: the player in the
+           corridor the ghosts come out into, a power pellet at its left
+           end; Left to the pellet, then Right to meet the frightened ghosts
+           and, once the fright is over, the hunting ones until the last
+           life is lost
   level4   tests/e2e/maps/last.txt as all three maps (three dots beside the
            start, the ghosts sealed in): Left held through three levels,
            then F12 at level 4
@@ -16,7 +19,6 @@ NAME is one of:
 
 import argparse
 import os
-import random
 import shutil
 import sys
 import time
@@ -27,12 +29,13 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import rig  # noqa: E402
 from rig import capture, key_down, key_up  # noqa: E402
 
-ARROWS = ("Left", "Right", "Up", "Down")
 
 
 def maps_for(name):
     if name == "level1":
-        return rig.shipped_maps()
+        with open(os.path.join(HERE, "corridor.txt")) as f:
+            corridor = f.read()
+        return {m: corridor for m in rig.MAP_NAMES}
     last = rig.fixture("last.txt")
     return {m: last for m in rig.MAP_NAMES}
 
@@ -40,7 +43,6 @@ def maps_for(name):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("name", choices=("level1", "level4", "level14"))
     opt = parser.parse_args()
     rig.configure(opt.build)
@@ -58,12 +60,10 @@ def main():
         rig.press(x, "Left", hold=0.3)  # the key that starts the game
         rig.wait_for(lambda: growth.poll() >= 1, 20, what="the demo file")
         if opt.name == "level1":
-            pick = random.Random(opt.seed)
-            while not attract_shown(x, game):
-                arrow = pick.choice(ARROWS)
-                key_down(x, arrow)
-                time.sleep(pick.uniform(0.2, 0.9))
-                key_up(x, arrow)
+            time.sleep(1.6)  # the level start's pause
+            rig.press(x, "Left", hold=2.0)
+            with rig.held(x, "Right"):
+                rig.wait_for(lambda: attract_shown(x, game), 120, what="the game's end")
         else:
             levels = 3 if opt.name == "level4" else 13
             with rig.held(x, "Left"):

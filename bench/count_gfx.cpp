@@ -18,6 +18,8 @@ long pixel_count = 0;
 
 long counted_pixels() { return pixel_count; }
 
+const char *program_name() { return "bench_frame"; }
+
 int gfx_init() { return 0; }
 
 void gfx_exit() {}

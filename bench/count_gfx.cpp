@@ -20,6 +20,8 @@ long counted_pixels() { return pixel_count; }
 
 const char *program_name() { return "bench_frame"; }
 
+void show_notice(const char *, int) {}
+
 int gfx_init() { return 0; }
 
 void gfx_exit() {}

@@ -402,6 +402,13 @@ void print_playback_end(Game *game)
                 seconds, seconds > 0 ? frames / seconds : 0.0);
 }
 
+// Names a demo that will not be played, and why, as an error notice: the
+// display is not open yet.
+void refuse(const char *name, DemoFault fault)
+{
+    show_notice(("Demo " + std::string(name) + ": " + demo_fault_text(fault) + "\n").c_str(), 1);
+}
+
 }  // namespace
 
 DemoFault check_demo(const unsigned char *bytes, std::int32_t size, DemoSummary *summary)
@@ -494,7 +501,7 @@ bool load_demo_bytes(const char *name, const unsigned char *bytes, std::int32_t 
     reset_demo();
     const DemoFault fault = check_demo(bytes, size, nullptr);
     if (fault != DEMO_SOUND) {
-        std::fprintf(stderr, "Demo %s: %s\n", name, demo_fault_text(fault));
+        refuse(name, fault);
         return false;
     }
     state.mode = MODE_PLAYING;
@@ -511,7 +518,7 @@ bool load_demo(const char *path, int timed)
 {
     std::FILE *file = open_regular_file(path);
     if (!file) {
-        std::fprintf(stderr, "Demo %s: %s\n", path, demo_fault_text(DEMO_UNREADABLE));
+        refuse(path, DEMO_UNREADABLE);
         return false;
     }
     // Read in pieces up to one byte past the bound, which tells a file too
@@ -526,7 +533,7 @@ bool load_demo(const char *path, int timed)
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed || size > static_cast<std::size_t>(DEMO_MAX_BYTES)) {
-        std::fprintf(stderr, "Demo %s: %s\n", path, demo_fault_text(failed ? DEMO_UNREADABLE : DEMO_TOO_LARGE));
+        refuse(path, failed ? DEMO_UNREADABLE : DEMO_TOO_LARGE);
         return false;
     }
     return load_demo_bytes(path, reinterpret_cast<const unsigned char *>(bytes.data()),

@@ -4,6 +4,7 @@ They were recorded once; run this only to make them again (say, after a
 change of the format), and check the unit test's coverage of them after.
 
     python3 tests/demos/record.py --build build NAME
+    python3 tests/demos/record.py --build build-win --wine level4   # as wine_level4.dwd
 
 NAME is one of:
   level1   tests/demos/corridor.txt as all three maps: the player in the
@@ -13,8 +14,8 @@ NAME is one of:
            life is lost
   level4   tests/e2e/maps/last.txt as all three maps (three dots beside the
            start, the ghosts sealed in): Left held through three levels,
-           then F12 at level 4
-  level14  the same, Left held until level 14, then Escape
+           then F12 held into level 4
+  level14  the same, Left held through thirteen levels, then Escape
 """
 
 import argparse
@@ -43,15 +44,23 @@ def maps_for(name):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
+    parser.add_argument("--wine", action="store_true",
+                        help="record with the Windows program under wine64 (a build-win tree)")
     parser.add_argument("name", choices=("level1", "level4", "level14"))
     opt = parser.parse_args()
     rig.configure(opt.build)
-    out = os.path.join(HERE, opt.name + ".dwd")
+    out = os.path.join(HERE, ("wine_" if opt.wine else "") + opt.name + ".dwd")
+    prefix = ()
+    if opt.wine:
+        wine_prefix = os.path.join(os.path.abspath(opt.build), "wine-prefix")
+        rig.wine.provide(wine_prefix, rig.config["wine_template"])
+        os.environ.update(WINEPREFIX=wine_prefix, WINEDEBUG="-all")
+        prefix = (rig.wine.WINE64,)
     x = rig.start_x(640, 480)
     try:
-        prog = rig.launch(rig.config["dotwick_con"], x, maps=maps_for(opt.name),
+        prog = rig.launch(rig.config["dotwick_con"], x, maps=maps_for(opt.name), prefix=prefix,
                           args=["--record", "demo.dwd"])
-        display = rig.find_window(x, 640, 480)
+        display = rig.find_window(x, 640, 480, timeout=60)
         rig.pointer_over(x, display)
         time.sleep(2)
         recorded = os.path.join(prog.workdir, "demo.dwd")
@@ -68,10 +77,11 @@ def main():
             levels = 3 if opt.name == "level4" else 13
             with rig.held(x, "Left"):
                 rig.wait_for(lambda: growth.poll() > levels, 120, what="level %d" % (levels + 1))
-                time.sleep(2.5)  # into the level's play
-            rig.press(x, "F12" if opt.name == "level4" else "Escape", hold=0.3)
+            # Held, the key ends the game in the level's first frame, before
+            # any other level can start: the file's next growth is its end.
             end = growth.count
-            rig.wait_for(lambda: growth.poll() > end, 20, what="the closing record")
+            with rig.held(x, "F12" if opt.name == "level4" else "Escape"):
+                rig.wait_for(lambda: growth.poll() > end, 20, what="the closing record")
         prog.end()
         shutil.copyfile(recorded, out)
         print("%s: %d bytes" % (out, os.path.getsize(out)))

@@ -17,6 +17,7 @@ int read_action() { return ACTION_NONE; }
 int random_draw() { return 0; }
 void gfx_delay(int) {}
 const char *program_name() { return "fuzz_demo"; }
+void show_notice(const char *, int) {}
 
 namespace {
 

@@ -40,7 +40,7 @@ dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp)
 target_link_libraries(dotwick PRIVATE dotwick_game)
 
 # The page, and the shipped maps it hands the program.
-foreach(page_file index.html page.js)
+foreach(page_file index.html page.js demo.js)
   configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
 endforeach()
 foreach(map_file map00.txt map01.txt map02.txt)
@@ -63,7 +63,8 @@ if(NOT listed EQUAL 0 OR NOT DOTWICK_WEB_CASES)
   message(FATAL_ERROR "tests/web/run_web.py --list named no web case: ${list_error}")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/tests/web/test_web.py ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
+  ${CMAKE_SOURCE_DIR}/tests/web/test_web.py ${CMAKE_SOURCE_DIR}/tests/web/test_demo.py
+  ${CMAKE_SOURCE_DIR}/tests/web/run_web.py)
 foreach(case ${DOTWICK_WEB_CASES})
   add_test(NAME web_${case}
     COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/web/run_web.py

@@ -22,6 +22,10 @@
 #include "game/random.h"
 #include "gfx/gfx.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 constexpr char MAGIC[] = "DOTWDEMO";
@@ -377,6 +381,16 @@ void record_frame(Game *game)
     state.action = ACTION_NONE;
 }
 
+// On the page: the finished recording to the page's onGameRecorded, which
+// offers it as a download. The programs keep theirs in the file alone.
+void hand_to_page()
+{
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.onGameRecorded) Module.onGameRecorded(HEAPU8.slice($0, $0 + $1)); },
+           state.bytes.data(), static_cast<int>(state.bytes.size()));
+#endif
+}
+
 void print_playback_end(Game *game)
 {
     if (state.out_of_step)
@@ -613,6 +627,7 @@ void end_demo_game(Game *game)
         put_varint(&state.bytes, state.frames);
         put_varint(&state.bytes, game->score);
         write_out();
+        hand_to_page();
         if (state.file && std::fclose(state.file) != 0)
             std::fprintf(stderr, "Demo %s: could not be written; the game goes on unrecorded\n", state.name.c_str());
         state.file = nullptr;

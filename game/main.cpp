@@ -33,8 +33,8 @@ int main(int argc, char **argv)
         play_demo_game(game);
     while (!quit && !options.demo_path) {
         run_attract(game);  // any mapped key starts a game, the quit key too
-        if (options.record_path)
-            start_recording(options.record_path);  // the first game only
+        if (options.record_path || RECORD_EVERY_GAME)
+            start_recording(options.record_path);  // the first game only, but on the page
         options.record_path = nullptr;
         play_game(game);
     }

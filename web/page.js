@@ -145,7 +145,7 @@ function start() {
   keysHeld.clear();
   setState("running");
   showFocus();
-  createDotwick({
+  createDotwick(demoOptions({
     canvas: canvas,
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
@@ -153,7 +153,7 @@ function start() {
     preRun: [module => { game = module; writeMaps(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
-  }).catch(error => fail(String(error)));
+  })).catch(error => fail(String(error)));
 }
 
 again.addEventListener("click", () => { start(); canvas.focus(); });

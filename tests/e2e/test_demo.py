@@ -12,8 +12,9 @@ import time
 import rig
 
 DEMOS = os.path.join(rig.config["source"], "tests", "demos")
-# Recorded on Linux, and (wine_*) by the Windows program under Wine.
-GOLDEN = ("level1.dwd", "level4.dwd", "level14.dwd", "wine_level4.dwd")
+# Recorded on Linux, by the Windows program under Wine (wine_*) and on the
+# page (web_*).
+GOLDEN = ("level1.dwd", "level4.dwd", "level14.dwd", "wine_level4.dwd", "web_level4.dwd")
 PROGRAMS = ("dotwick", "dotwick_con")
 # The console program's header: magic, format, version 1.0, the name's length, the name.
 CON_HEADER = 8 + 3 + 1 + len("dotwick_con")

@@ -4,7 +4,7 @@
     python3 tests/web/run_web.py --web build-web --image-dump PATH [CASE ...]
     python3 tests/web/run_web.py --list      # the groups, one a line, for CTest
 
-CASE is test_web or one of its groups (test_web.Play, ...); with none
+CASE is test_web, test_demo or one of their groups (test_web.Play, ...); with none
 given, every group runs. The attract case composes its pictures from the
 images that the Linux build's image_dump prints (--image-dump, in the Linux
 build's tests/e2e/). The closing line reads
@@ -36,12 +36,14 @@ def main():
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
     if args.list:
+        import test_demo
         import test_web
-        for name in sorted(n for n, v in vars(test_web).items()
-                           if isinstance(v, type) and issubclass(v, unittest.TestCase)
-                           and v.__module__ == "test_web"
-                           and unittest.defaultTestLoader.getTestCaseNames(v)):
-            print("test_web." + name)
+        for module in (test_web, test_demo):
+            for name in sorted(n for n, v in vars(module).items()
+                               if isinstance(v, type) and issubclass(v, unittest.TestCase)
+                               and v.__module__ == module.__name__
+                               and unittest.defaultTestLoader.getTestCaseNames(v)):
+                print(module.__name__ + "." + name)
         return 0
     if not args.web:
         parser.error("--web names the web build folder")
@@ -56,7 +58,7 @@ def main():
                      "tests/e2e/image_dump with --image-dump"
                      % rig.config["image_dump"])
 
-    suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or ["test_web"])
+    suite = unittest.defaultTestLoader.loadTestsFromNames(args.cases or ["test_web", "test_demo"])
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
     passed = max(0, result.testsRun - failed - len(result.skipped))

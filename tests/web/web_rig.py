@@ -50,7 +50,7 @@ config = {
 }
 
 WIDTH, HEIGHT = 600, 400
-SITE_FILES = ("index.html", "page.js", "dotwick.js", "dotwick.wasm")
+SITE_FILES = ("index.html", "page.js", "demo.js", "dotwick.js", "dotwick.wasm")
 MAP_FILES = ("map00.txt", "map01.txt", "map02.txt")
 
 # rig's key names (X keysyms), as a browser reports them: key, code and the

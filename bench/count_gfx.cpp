@@ -20,7 +20,11 @@ long counted_pixels() { return pixel_count; }
 
 const char *program_name() { return "bench_frame"; }
 
-void show_notice(const char *, int) {}
+void show_notice(const char *text, int is_error) { std::fputs(text, is_error ? stderr : stdout); }
+
+void gfx_set_options(const DisplayOptions *) {}
+
+void gfx_reraise_signal() {}
 
 int gfx_init() { return 0; }
 

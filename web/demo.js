@@ -1,5 +1,6 @@
 // Demos on the page: a picked demo file is played (the game is started
-// again with --playdemo, the file in its folder), and every game played is
+// again with --playdemo, or --timedemo with ?timedemo in the address, the
+// file in its folder), and every game played is
 // offered after its end as "Save this game", a download of its demo. The
 // page's start() and its module options are all this needs of page.js.
 "use strict";
@@ -14,6 +15,8 @@ const saveLink = document.getElementById("save-game");
 let demoBytes = null;  // the demo the next run plays, or null for a game
 let pendingDemo = null;  // picked while a run goes on: played once it ends
 let savedUrl = null;
+// With ?timedemo in the address, picked demos play with no sleeps, timed.
+const timed = new URLSearchParams(location.search).has("timedemo");
 
 // Module options for one run: page.js's, with the demo's arguments and
 // file, and the hand-over of each recorded game.
@@ -23,7 +26,7 @@ function demoOptions(options) {
   const playing = demoBytes;
   demoBytes = null;
   return Object.assign(options, {
-    arguments: playing ? ["--playdemo", "demo.dwd"] : [],
+    arguments: playing ? [timed ? "--timedemo" : "--playdemo", "demo.dwd"] : [],
     preRun: preRun.concat(playing ? [module => module.FS.writeFile("demo.dwd", playing)] : []),
     onGameRecorded: offerGame,
     onExit: status => { onExit(status); if (pendingDemo) playPicked(); },

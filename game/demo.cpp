@@ -20,6 +20,7 @@
 
 #include "game/game.h"
 #include "game/random.h"
+#include "util/memory.h"
 #include "gfx/gfx.h"
 
 #ifdef __EMSCRIPTEN__
@@ -111,20 +112,26 @@ DemoFault fault_of(Got got, DemoFault bad)
     return got == GOT ? DEMO_SOUND : got == GOT_END ? DEMO_CUT_SHORT : bad;
 }
 
-void put_varint(std::string *out, std::int32_t value)
+void put_byte(Bytes *out, int byte)
+{
+    const unsigned char b = static_cast<unsigned char>(byte);
+    put_bytes(out, &b, 1);
+}
+
+void put_varint(Bytes *out, std::int32_t value)
 {
     std::uint32_t v = static_cast<std::uint32_t>(value);
     while (v >= 0x80) {
-        out->push_back(static_cast<char>((v & 0x7F) | 0x80));
+        put_byte(out, static_cast<int>((v & 0x7F) | 0x80));
         v >>= 7;
     }
-    out->push_back(static_cast<char>(v));
+    put_byte(out, static_cast<int>(v));
 }
 
-void put_u32(std::string *out, std::uint32_t v)
+void put_u32(Bytes *out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        put_byte(out, static_cast<int>((v >> (8 * i)) & 0xFF));
 }
 
 // A level start record as read.
@@ -243,11 +250,11 @@ enum Mode : std::int32_t {
 struct DemoState {
     Mode mode;
     std::string name;   // the file, as its lines name it
-    std::string bytes;  // recorded so far, or the demo played
+    Bytes bytes;        // recorded so far, or the demo played
     // Recording
     std::FILE *file;
-    std::size_t written;  // bytes of bytes already in the file
-    std::string draws;    // this frame's draws, encoded
+    std::int32_t written;  // bytes of bytes already in the file
+    Bytes draws;          // this frame's draws, encoded
     std::int32_t draw_count;
     std::int32_t action;
     // Playing
@@ -274,10 +281,10 @@ void write_out()
 {
     if (!state.file)
         return;
-    const std::size_t size = state.bytes.size() - state.written;
-    const bool ok = std::fwrite(state.bytes.data() + state.written, 1, size, state.file) == size &&
+    const std::size_t size = static_cast<std::size_t>(state.bytes.size - state.written);
+    const bool ok = std::fwrite(state.bytes.data + state.written, 1, size, state.file) == size &&
                     std::fflush(state.file) == 0;
-    state.written = state.bytes.size();
+    state.written = state.bytes.size;
     if (ok)
         return;
     std::fprintf(stderr, "Demo %s: could not be written; the game goes on unrecorded\n", state.name.c_str());
@@ -286,15 +293,15 @@ void write_out()
     state.mode = MODE_OFF;
 }
 
-void put_header(std::string *out)
+void put_header(Bytes *out)
 {
-    out->append(MAGIC, MAGIC_SIZE);
+    put_bytes(out, MAGIC, MAGIC_SIZE);
     put_varint(out, DEMO_FORMAT);
     put_varint(out, DOTWICK_VERSION_MAJOR);
     put_varint(out, DOTWICK_VERSION_MINOR);
     const std::string name = program_name();
     put_varint(out, static_cast<std::int32_t>(name.size()));
-    out->append(name);
+    put_bytes(out, name.data(), static_cast<std::int32_t>(name.size()));
 }
 
 // Playback goes out of step at the frame in play (or the next one): one
@@ -337,13 +344,14 @@ MapEnd play_level_map(Game *game)
 
 MapEnd record_level_map(Game *game, const char *path, KeepReading keep_reading)
 {
-    std::string taken;
+    MapChars taken = {static_cast<unsigned char *>(xmalloc(game->cols * game->rows)), 0};
     const MapEnd end = load_map(game, path, keep_reading, &taken);
-    state.bytes.push_back(static_cast<char>(TAG_LEVEL));
+    put_byte(&state.bytes, TAG_LEVEL);
     put_varint(&state.bytes, game->level);
     put_varint(&state.bytes, end);
-    put_varint(&state.bytes, static_cast<std::int32_t>(taken.size()));
-    state.bytes.append(taken);
+    put_varint(&state.bytes, taken.count);
+    put_bytes(&state.bytes, taken.chars, taken.count);
+    xfree(taken.chars);
     write_out();
     return end;
 }
@@ -371,12 +379,12 @@ void record_frame(Game *game)
 {
     ++state.frames;
     const int count = state.draw_count < DRAWS_FOLLOW ? state.draw_count : DRAWS_FOLLOW;
-    state.bytes.push_back(static_cast<char>(count * ACTION_KINDS + action_index(state.action)));
+    put_byte(&state.bytes, count * ACTION_KINDS + action_index(state.action));
     if (count == DRAWS_FOLLOW)
         put_varint(&state.bytes, state.draw_count);
-    state.bytes.append(state.draws);
+    put_bytes(&state.bytes, state.draws.data, state.draws.size);
     put_u32(&state.bytes, picture_hash(game, game->shown));
-    state.draws.clear();
+    state.draws.size = 0;
     state.draw_count = 0;
     state.action = ACTION_NONE;
 }
@@ -387,7 +395,7 @@ void hand_to_page()
 {
 #ifdef __EMSCRIPTEN__
     EM_ASM({ if (Module.onGameRecorded) Module.onGameRecorded(HEAPU8.slice($0, $0 + $1)); },
-           state.bytes.data(), static_cast<int>(state.bytes.size()));
+           state.bytes.data, static_cast<int>(state.bytes.size));
 #endif
 }
 
@@ -520,8 +528,8 @@ bool load_demo_bytes(const char *name, const unsigned char *bytes, std::int32_t 
     }
     state.mode = MODE_PLAYING;
     state.name = name;
-    state.bytes.assign(reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(size));
-    state.reader = {reinterpret_cast<const unsigned char *>(state.bytes.data()), size, 0};
+    put_bytes(&state.bytes, bytes, size);
+    state.reader = {state.bytes.data, size, 0};
     DemoSummary summary;
     read_header(&state.reader, &summary);
     state.timed = timed;
@@ -537,21 +545,20 @@ bool load_demo(const char *path, int timed)
     }
     // Read in pieces up to one byte past the bound, which tells a file too
     // large (or one that never ends) from one that just fits.
-    std::string bytes;
-    char piece[1 << 16];
+    Bytes bytes = {};
+    unsigned char piece[1 << 16];
     std::size_t got;
-    while (bytes.size() <= static_cast<std::size_t>(DEMO_MAX_BYTES) &&
-           (got = std::fread(piece, 1, sizeof piece, file)) > 0)
-        bytes.append(piece, got);
-    const std::size_t size = bytes.size();
+    while (bytes.size <= DEMO_MAX_BYTES && (got = std::fread(piece, 1, sizeof piece, file)) > 0)
+        put_bytes(&bytes, piece, static_cast<std::int32_t>(got));
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed || size > static_cast<std::size_t>(DEMO_MAX_BYTES)) {
+    bool loaded = false;
+    if (failed || bytes.size > DEMO_MAX_BYTES)
         refuse(path, failed ? DEMO_UNREADABLE : DEMO_TOO_LARGE);
-        return false;
-    }
-    return load_demo_bytes(path, reinterpret_cast<const unsigned char *>(bytes.data()),
-                           static_cast<std::int32_t>(size), timed);
+    else
+        loaded = load_demo_bytes(path, bytes.data, bytes.size, timed);
+    delete_bytes(&bytes);
+    return loaded;
 }
 
 bool demo_playing() { return state.mode == MODE_PLAYING; }
@@ -623,7 +630,7 @@ void end_frame(Game *game)
 void end_demo_game(Game *game)
 {
     if (state.mode == MODE_RECORDING) {
-        state.bytes.push_back(static_cast<char>(TAG_CLOSING));
+        put_byte(&state.bytes, TAG_CLOSING);
         put_varint(&state.bytes, state.frames);
         put_varint(&state.bytes, game->score);
         write_out();
@@ -641,11 +648,44 @@ int demo_status() { return state.status; }
 
 std::int32_t demo_frame_number() { return state.frames; }
 
-const std::string &recorded_bytes() { return state.bytes; }
+const Bytes &recorded_bytes() { return state.bytes; }
 
 void reset_demo()
 {
     if (state.file)
         std::fclose(state.file);
+    delete_bytes(&state.bytes);
+    delete_bytes(&state.draws);
     state = DemoState{};
+}
+
+void put_bytes(Bytes *bytes, const void *from, std::int32_t n)
+{
+    if (n <= 0)
+        return;
+    if (bytes->size + n > bytes->capacity) {
+        // Doubled, so that a run of appends costs a copy a byte at most;
+        // past the int32 range is exhausted memory, as xmalloc counts it.
+        std::int64_t capacity = bytes->capacity > 0 ? bytes->capacity : 256;
+        while (capacity < static_cast<std::int64_t>(bytes->size) + n)
+            capacity *= 2;
+        if (capacity > INT32_MAX)
+            capacity = static_cast<std::int64_t>(bytes->size) + n <= INT32_MAX ? INT32_MAX : -1;
+        unsigned char *grown = static_cast<unsigned char *>(xmalloc(static_cast<std::int32_t>(capacity)));
+        if (bytes->size > 0)
+            std::memcpy(grown, bytes->data, static_cast<std::size_t>(bytes->size));
+        if (bytes->data)
+            xfree(bytes->data);
+        bytes->data = grown;
+        bytes->capacity = static_cast<std::int32_t>(capacity);
+    }
+    std::memcpy(bytes->data + bytes->size, from, static_cast<std::size_t>(n));
+    bytes->size += n;
+}
+
+void delete_bytes(Bytes *bytes)
+{
+    if (bytes->data)
+        xfree(bytes->data);
+    *bytes = Bytes{};
 }

@@ -11,6 +11,19 @@
 
 struct Game;
 
+// A run of bytes that grows, in one block from xmalloc (null while none).
+struct Bytes {
+    unsigned char *data;
+    std::int32_t size;
+    std::int32_t capacity;
+};
+
+// Appends n bytes from from, growing the block as needed.
+void put_bytes(Bytes *bytes, const void *from, std::int32_t n);
+
+// Gives the block back; the run is then empty.
+void delete_bytes(Bytes *bytes);
+
 // What the reader found wrong with a demo file.
 enum DemoFault : std::int32_t {
     DEMO_SOUND = 0,
@@ -106,8 +119,8 @@ int demo_status();
 // The frames the recording or playback has reached, 0 when none.
 std::int32_t demo_frame_number();
 
-// The bytes recorded so far and whether recording still goes on (for tests).
-const std::string &recorded_bytes();
+// The bytes of the last recording, kept until reset_demo (for tests).
+const Bytes &recorded_bytes();
 
-// Forgets any recording or playback (for tests: each starts clean).
+// Forgets any recording or playback and gives back their blocks.
 void reset_demo();

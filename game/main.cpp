@@ -40,9 +40,11 @@ int main(int argc, char **argv)
     }
 
     delete_game(game);
+    const int status = demo_status();
+    reset_demo();
     gfx_exit();
     report_outstanding();
     gfx_reraise_signal();
-    return demo_status();
+    return status;
 }
 END_OF_MAIN()

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <string>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -65,7 +64,7 @@ CellRead read_cell(MapSource *source, KeepReading keep_reading, std::int32_t *sk
 // Reads the maze cell by cell from source; taken, when not null, gets every
 // map character read, in order.
 MapEnd read_cells(Game *game, MapSource *source, const char *path, KeepReading keep_reading,
-                  std::string *taken)
+                  MapChars *taken)
 {
     std::int32_t skipped = 0;
     for (std::int32_t r = 0; r < game->rows; ++r) {
@@ -80,7 +79,7 @@ MapEnd read_cells(Game *game, MapSource *source, const char *path, KeepReading k
                 return MAP_CUT_SHORT;
             }
             if (taken)
-                taken->push_back(static_cast<char>(ch));
+                taken->chars[taken->count++] = static_cast<unsigned char>(ch);
             game->maze[r][c] = static_cast<unsigned char>(map_char_code(ch));
             if (is_start_marker(ch)) {
                 game->player.start_x = c * CELL_SIZE;
@@ -170,7 +169,7 @@ std::FILE *open_map(const char *path)
 }
 
 MapEnd read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading,
-               std::string *taken)
+               MapChars *taken)
 {
     MapSource source = {file, nullptr, 0, 0};
     return read_cells(game, &source, path, keep_reading, taken);
@@ -182,7 +181,7 @@ MapEnd read_map_bytes(Game *game, const unsigned char *bytes, std::int32_t size,
     return read_cells(game, &source, path, nullptr, nullptr);
 }
 
-MapEnd load_map(Game *game, const char *path, KeepReading keep_reading, std::string *taken)
+MapEnd load_map(Game *game, const char *path, KeepReading keep_reading, MapChars *taken)
 {
     std::FILE *file = open_map(path);
     if (!file)

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 struct Game;
 
@@ -29,6 +28,13 @@ std::FILE *open_map(const char *path);
 // that never ends (/proc/self/pagemap) cannot hold the caller. Null: read on.
 using KeepReading = bool (*)();
 
+// The map characters a read took, in order, into a block the caller gives:
+// at most cols x rows of them.
+struct MapChars {
+    unsigned char *chars;
+    std::int32_t count;
+};
+
 // How a read of a map ended.
 enum MapEnd : std::int32_t {
     MAP_WHOLE = 0,      // every cell read
@@ -42,14 +48,14 @@ enum MapEnd : std::int32_t {
 // silently when keep_reading says to stop. taken, when not null, gets every
 // map character read, in order: read_map_bytes makes the same maze of them.
 MapEnd read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading = nullptr,
-                std::string *taken = nullptr);
+                MapChars *taken = nullptr);
 
 // As read_map, from size bytes in memory; path names them in the message.
 MapEnd read_map_bytes(Game *game, const unsigned char *bytes, std::int32_t size, const char *path);
 
 // Reads a map file into the maze (open_map, then read_map); errors go to stderr.
 MapEnd load_map(Game *game, const char *path, KeepReading keep_reading = nullptr,
-                std::string *taken = nullptr);
+                MapChars *taken = nullptr);
 
 // The maze byte of the cell holding pixel (x, y), wrapped at every edge.
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y);

@@ -73,7 +73,7 @@ protected:
                 seen.fright |= game_->fright_timer > 0;
                 for (const Ghost &g : game_->ghosts)
                     seen.ghost_eaten |= g.state == GHOST_EYES;
-                seen.frame_ends.push_back(recorded_bytes().size());
+                seen.frame_ends.push_back(static_cast<std::size_t>(recorded_bytes().size));
             }
         }
         end_demo_game(game_);
@@ -91,7 +91,8 @@ protected:
         draws::script(spread_draws());
         start_recording(nullptr);
         *seen = play_watched();
-        return recorded_bytes();
+        const Bytes &bytes = recorded_bytes();
+        return std::string(reinterpret_cast<const char *>(bytes.data), static_cast<std::size_t>(bytes.size));
     }
 
     // Plays bytes back: its stdout and stderr, with the status in *status.

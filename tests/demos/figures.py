@@ -113,7 +113,7 @@ def frame_pace(build, seconds, record):
             size0 = os.path.getsize(demo) if record else 0
             time.sleep(seconds)
             ended, last = time.monotonic(), counts.counts()[35]
-            rig.press(x, "F12", hold=0.5)  # the game's end: the recording's rest written
+        rig.press(x, "F12", hold=0.5)  # the game's end (Left let go: it would hide F12)
         frame_ms = (ended - begun) * 1000 / (last - first)
         size = None
         if record:

@@ -492,9 +492,11 @@ std::uint32_t picture_hash(const Game *game, unsigned char *const *picture)
         const unsigned char *row = picture[y];
         std::int32_t x = 0;
         for (; x + 8 <= width; x += 8) {
-            std::uint64_t w = 0;
-            for (int i = 7; i >= 0; --i)
-                w = w << 8 | row[x + i];
+            std::uint64_t w;
+            std::memcpy(&w, row + x, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            w = __builtin_bswap64(w);  // the same check on every machine
+#endif
             h = (h ^ w) * PRIME;
         }
         for (; x < width; ++x)

@@ -48,8 +48,7 @@ def timed_fps(run, path, repeat):
         found = TIMED.search(run(path))
         if not found:
             raise RuntimeError("no timing line from a run on %s" % path)
-        frames, seconds = int(found.group(1)), float(found.group(2))
-        best = max(best, frames / seconds if seconds > 0 else 0.0)
+        best = max(best, float(found.group(3)))  # the program's own, from its clock
     return best
 
 

@@ -403,13 +403,17 @@ void print_playback_end(Game *game)
 {
     if (state.out_of_step)
         return;
-    if (state.stopped) {
+    std::int32_t frames = -1, score = -1;
+    const bool whole = !state.stopped && next_tag() == TAG_CLOSING && read_varint(&state.reader, &frames) == GOT &&
+                       read_varint(&state.reader, &score) == GOT && frames == state.frames && score == game->score;
+    // A quit the demo does not hold came from the player: a quit key in
+    // play or while paused, the close button or a signal. Every picture so
+    // far matched, so the playback stopped; it did not go out of step.
+    if (!whole && (state.stopped || quit)) {
         std::printf("Demo %s: stopped at frame %d\n", state.name.c_str(), static_cast<int>(state.frames));
         return;
     }
-    std::int32_t frames = -1, score = -1;
-    if (next_tag() != TAG_CLOSING || read_varint(&state.reader, &frames) != GOT ||
-        read_varint(&state.reader, &score) != GOT || frames != state.frames || score != game->score) {
+    if (!whole) {
         ++state.frames;
         go_out_of_step();
         return;

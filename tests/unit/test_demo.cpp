@@ -167,6 +167,35 @@ TEST_F(Demos, APictureOutOfStepIsNamedByItsFrameAndLevel)
     }
 }
 
+TEST_F(Demos, AQuitKeyInPlayOrWhilePausedStopsAPlaybackWithStatus0)
+{
+    Seen recorded;
+    const std::string bytes = record_game(&recorded);
+    const struct {
+        std::vector<int> actions, pauses;
+        int frame;
+    } cases[] = {
+        {{ACTION_NONE, ACTION_NONE, ACTION_QUIT}, {}, 3},                          // in play
+        {{ACTION_NONE, ACTION_NONE, ACTION_QUIT}, {PAUSE_NONE, PAUSE_TOGGLE}, 2},  // paused
+    };
+    for (const auto &c : cases) {
+        reset_demo();
+        quit = 0;
+        fake::reset();
+        fake::script_actions(c.actions);
+        fake::script_pause_requests(c.pauses);
+        draws::script({});
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(load_demo_bytes("mem", reinterpret_cast<const unsigned char *>(bytes.data()),
+                                    static_cast<std::int32_t>(bytes.size()), 0));
+        play_demo_game(game_);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Demo mem: stopped at frame " + std::to_string(c.frame) + "\n");
+        EXPECT_EQ(demo_status(), 0);
+        EXPECT_EQ(quit, 1);
+    }
+}
+
 TEST_F(Demos, ATimedDemoSleepsNeverAndSendsOnlyTheLastPicture)
 {
     Seen recorded;

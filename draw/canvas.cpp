@@ -13,6 +13,8 @@ namespace {
 constexpr int SPRITE = img::SPRITE_SIDE;
 constexpr int TILE = img::TILE_SIDE;
 
+int pictures_held = 0;  // hold_pictures
+
 int pixel_width(const Game *game) { return game->cols * CELL_SIZE; }
 int pixel_height(const Game *game) { return game->rows * CELL_SIZE; }
 
@@ -126,11 +128,23 @@ void put_tile(Game *game, const unsigned char *tile, int x, int y)
         std::memcpy(rows[i] + x, tile + i * TILE, TILE);
 }
 
+void hold_pictures(int held) { pictures_held = held; }
+
+void send_whole_canvas(Game *game)
+{
+    hold_window(game->window);
+    for (int y = 0; y < pixel_height(game); ++y)
+        for (int x = 0; x < pixel_width(game); ++x)
+            if (game->shown[y][x])
+                window_pixel(game->window, x, y, 1);
+    release_window(game->window);
+}
+
 void flush_canvas(Game *game)
 {
     const int width = pixel_width(game);
     const int height = pixel_height(game);
-    int y = 0;
+    int y = pictures_held ? height : 0;
     while (y < height && same_row(game, y, width))
         ++y;
     if (y < height) {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "game/actor.h"
+#include "game/demo.h"
 #include "game/game.h"
 #include "game/maze.h"
-#include "game/random.h"
 #include "gfx/gfx.h"
 #include "util/arith.h"
 
@@ -72,7 +72,7 @@ std::int32_t pick_direction(std::int32_t mask)
 {
     std::int32_t dir = DIR_NONE;
     while (dir == DIR_NONE) {
-        const std::int32_t d = PICK_DIRS[random_draw() % 4];
+        const std::int32_t d = PICK_DIRS[ghost_draw() % 4];
         if (mask & d)
             dir = d;
     }
@@ -102,8 +102,24 @@ void lose_life(Game *game)
     reset_actors(game);
     if (game->lives <= 0)
         game->game_over = 1;
-    gfx_delay(LIFE_LOST_PAUSE_MS);
+    pace_sleep(LIFE_LOST_PAUSE_MS);
 }
+
+#ifdef DOTWICK_TURNED_GHOST
+// A test build's one changed rule, to show that a demo's check can fail: the
+// first ghost that would keep its way at a decision turns round instead.
+void turn_round_once(Ghost *ghost, std::int32_t exits)
+{
+    static bool turned = false;
+    const std::int32_t back = ghost->dir == DIR_LEFT ? DIR_RIGHT : ghost->dir == DIR_RIGHT ? DIR_LEFT
+                            : ghost->dir == DIR_UP   ? DIR_DOWN  : DIR_UP;
+    if (turned || !(exits & back))
+        return;
+    turned = true;
+    ghost->dir = back;
+    std::printf("Turned round at frame %d\n", static_cast<int>(demo_frame_number()));
+}
+#endif
 
 }  // namespace
 
@@ -145,13 +161,17 @@ void choose_direction(Game *game, Ghost *ghost, std::int32_t tx, std::int32_t ty
 {
     const std::int32_t exits = ghost_exits(game, ghost);
     if (ghost->dir & exits) {
-        const int r = random_draw() % 100;
+        const int r = ghost_draw() % 100;
         const int keep_max = count_bits(exits) <= 2 ? KEEP_IN_CORRIDOR : KEEP_AT_JUNCTION;
-        if (r <= keep_max)
+        if (r <= keep_max) {
+#ifdef DOTWICK_TURNED_GHOST
+            turn_round_once(ghost, exits);
+#endif
             return;
+        }
     }
     std::int32_t mask = toward(ghost, exits, tx, ty);
-    if ((random_draw() & 15) == 0)
+    if ((ghost_draw() & 15) == 0)
         mask = exits;
     if (mask == DIR_NONE) {
         ghost->dir &= exits;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/attract.h"
+#include "game/demo.h"
 #include "game/game.h"
 #include "game/keep.h"
 #include "game/options.h"
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
         return show_kept_scores();
     if (outcome != OPTIONS_PLAY)
         return outcome == OPTIONS_DONE ? 0 : 2;
+    if (options.demo_path && !load_demo(options.demo_path, options.demo_timed))
+        return 2;  // named on stderr before any display opens
     note_pace(options.pace);
     bind_settings_keys(&options);
     set_map_folder(options.maps_dir);
@@ -82,16 +85,23 @@ int main(int argc, char **argv)
     if (options.keep_scores)
         open_kept_scores(game);
 
-    while (!quit) {
+    if (options.demo_path)
+        play_demo_game(game);
+    while (!quit && !options.demo_path) {
         run_attract(game);  // any mapped key starts a game, the quit key too
+        if (options.record_path || RECORD_EVERY_GAME)
+            start_recording(options.record_path);  // the first game only, but on the page
+        options.record_path = nullptr;
         play_game(game);
         keep_ended_game(game);
     }
 
     delete_game(game);
+    const int status = demo_status();
+    reset_demo();
     gfx_exit();
     report_outstanding();
     gfx_reraise_signal();
-    return 0;
+    return status;
 }
 END_OF_MAIN()

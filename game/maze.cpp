@@ -27,12 +27,28 @@ enum CellRead {
     READ_STOPPED,
 };
 
+// Where the reader takes its bytes from: an open file, or bytes in memory.
+struct MapSource {
+    std::FILE *file;             // null: the bytes below
+    const unsigned char *bytes;
+    std::int32_t size;
+    std::int32_t at;
+};
+
+// The next byte of the source, or EOF at its end.
+int next_byte(MapSource *source)
+{
+    if (source->file)
+        return std::fgetc(source->file);
+    return source->at < source->size ? source->bytes[source->at++] : EOF;
+}
+
 // Reads up to the next map character; skipped counts the bytes passed over
 // since keep_reading was last asked.
-CellRead read_cell(std::FILE *file, KeepReading keep_reading, std::int32_t *skipped, int *c)
+CellRead read_cell(MapSource *source, KeepReading keep_reading, std::int32_t *skipped, int *c)
 {
     int byte;
-    while ((byte = std::fgetc(file)) != EOF) {
+    while ((byte = next_byte(source)) != EOF) {
         if (map_char_code(byte) >= 0) {
             *c = byte;
             return CELL_FOUND;
@@ -44,6 +60,35 @@ CellRead read_cell(std::FILE *file, KeepReading keep_reading, std::int32_t *skip
         }
     }
     return FILE_ENDED;
+}
+
+// Reads the maze cell by cell from source; taken, when not null, gets every
+// map character read, in order.
+MapEnd read_cells(Game *game, MapSource *source, const char *path, KeepReading keep_reading,
+                  MapChars *taken)
+{
+    std::int32_t skipped = 0;
+    for (std::int32_t r = 0; r < game->rows; ++r) {
+        for (std::int32_t c = 0; c < game->cols; ++c) {
+            game->maze[r][c] = CELL_DOT;
+            int ch;
+            const CellRead read = read_cell(source, keep_reading, &skipped, &ch);
+            if (read == READ_STOPPED)
+                return MAP_STOPPED;
+            if (read == FILE_ENDED) {
+                std::fprintf(stderr, "Unexpected EOF in %s\n", shown_name(path).c_str());
+                return MAP_CUT_SHORT;
+            }
+            if (taken)
+                taken->chars[taken->count++] = static_cast<unsigned char>(ch);
+            game->maze[r][c] = static_cast<unsigned char>(map_char_code(ch));
+            if (is_start_marker(ch)) {
+                game->player.start_x = c * CELL_SIZE;
+                game->player.start_y = r * CELL_SIZE;
+            }
+        }
+    }
+    return MAP_WHOLE;
 }
 
 // True when path names a regular file. Anything else (a directory, a FIFO, a
@@ -124,36 +169,27 @@ std::FILE *open_map(const char *path)
     return file;
 }
 
-void read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading)
+MapEnd read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading,
+               MapChars *taken)
 {
-    std::int32_t skipped = 0;
-    for (std::int32_t r = 0; r < game->rows; ++r) {
-        for (std::int32_t c = 0; c < game->cols; ++c) {
-            game->maze[r][c] = CELL_DOT;
-            int ch;
-            const CellRead read = read_cell(file, keep_reading, &skipped, &ch);
-            if (read == READ_STOPPED)
-                return;
-            if (read == FILE_ENDED) {
-                std::fprintf(stderr, "Unexpected EOF in %s\n", shown_name(path).c_str());
-                return;
-            }
-            game->maze[r][c] = static_cast<unsigned char>(map_char_code(ch));
-            if (is_start_marker(ch)) {
-                game->player.start_x = c * CELL_SIZE;
-                game->player.start_y = r * CELL_SIZE;
-            }
-        }
-    }
+    MapSource source = {file, nullptr, 0, 0};
+    return read_cells(game, &source, path, keep_reading, taken);
 }
 
-void load_map(Game *game, const char *path, KeepReading keep_reading)
+MapEnd read_map_bytes(Game *game, const unsigned char *bytes, std::int32_t size, const char *path)
+{
+    MapSource source = {nullptr, bytes, size, 0};
+    return read_cells(game, &source, path, nullptr, nullptr);
+}
+
+MapEnd load_map(Game *game, const char *path, KeepReading keep_reading, MapChars *taken)
 {
     std::FILE *file = open_map(path);
     if (!file)
-        return;
-    read_map(game, file, path, keep_reading);
+        return MAP_MISSING;
+    const MapEnd end = read_map(game, file, path, keep_reading, taken);
     std::fclose(file);
+    return end;
 }
 
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y)

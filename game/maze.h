@@ -28,13 +28,34 @@ std::FILE *open_map(const char *path);
 // that never ends (/proc/self/pagemap) cannot hold the caller. Null: read on.
 using KeepReading = bool (*)();
 
+// The map characters a read took, in order, into a block the caller gives:
+// at most cols x rows of them.
+struct MapChars {
+    unsigned char *chars;
+    std::int32_t count;
+};
+
+// How a read of a map ended.
+enum MapEnd : std::int32_t {
+    MAP_WHOLE = 0,      // every cell read
+    MAP_MISSING = 1,    // no file to read: the maze is left as it was
+    MAP_CUT_SHORT = 2,  // the bytes ended before the last cell
+    MAP_STOPPED = 3,    // keep_reading said to stop
+};
+
 // Reads the maze and the player's start from an open map file, stopping with
 // "Unexpected EOF in" and the path when it ends before the last cell, and
-// silently when keep_reading says to stop.
-void read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading = nullptr);
+// silently when keep_reading says to stop. taken, when not null, gets every
+// map character read, in order: read_map_bytes makes the same maze of them.
+MapEnd read_map(Game *game, std::FILE *file, const char *path, KeepReading keep_reading = nullptr,
+                MapChars *taken = nullptr);
+
+// As read_map, from size bytes in memory; path names them in the message.
+MapEnd read_map_bytes(Game *game, const unsigned char *bytes, std::int32_t size, const char *path);
 
 // Reads a map file into the maze (open_map, then read_map); errors go to stderr.
-void load_map(Game *game, const char *path, KeepReading keep_reading = nullptr);
+MapEnd load_map(Game *game, const char *path, KeepReading keep_reading = nullptr,
+                MapChars *taken = nullptr);
 
 // The maze byte of the cell holding pixel (x, y), wrapped at every edge.
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y);

@@ -26,6 +26,9 @@ constexpr const char *OPTION_LINES =
     "  --scores        show the kept best score and last games, and exit\n"
     "  --pace PERCENT  play at PERCENT of the game's speed, 25 to 100\n"
     "  --config FILE   read the settings from FILE\n"
+    "  --record FILE   record the first game as a demo in FILE\n"
+    "  --playdemo FILE play the demo in FILE, checking every picture\n"
+    "  --timedemo FILE play the demo in FILE with no sleeps and time it\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
 
@@ -78,6 +81,9 @@ enum OptionName : std::int32_t {
     OPT_SCORES,
     OPT_PACE,
     OPT_CONFIG,
+    OPT_RECORD,
+    OPT_PLAYDEMO,
+    OPT_TIMEDEMO,
 };
 
 struct OptionRow {
@@ -93,6 +99,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"help",      OPT_HELP,      false}, {"version",    OPT_VERSION,    false},
     {"keep-scores", OPT_KEEP_SCORES, false}, {"scores", OPT_SCORES, false},
     {"pace",        OPT_PACE,        true},  {"config", OPT_CONFIG, true},
+    {"record",    OPT_RECORD,    true},  {"playdemo",   OPT_PLAYDEMO,   true},
+    {"timedemo",  OPT_TIMEDEMO,  true},
 };
 // clang-format on
 
@@ -111,6 +119,24 @@ std::int32_t read_pace(const std::string &text)
         return -1;
     const std::int32_t pace = std::stoi(text);
     return pace >= PACE_MIN && pace <= PACE_FULL ? pace : -1;
+}
+
+// Takes --record, --playdemo or --timedemo and its file; a game is either
+// recorded or played back, not both.
+OptionsOutcome take_demo_option(Options *options, const OptionRow &row, const char *value)
+{
+    const std::string name = std::string("--") + row.name;
+    if (value[0] == '\0')
+        return bad_usage(name + " needs a file");
+    if (row.option == OPT_RECORD)
+        options->record_path = value;
+    else
+        options->demo_path = value;
+    if (row.option != OPT_RECORD)
+        options->demo_timed = row.option == OPT_TIMEDEMO;
+    if (options->record_path && options->demo_path)
+        return bad_usage("--record does not go with --playdemo or --timedemo");
+    return OPTIONS_PLAY;
 }
 
 // Takes one option and its value (null for none).
@@ -148,6 +174,10 @@ OptionsOutcome apply_option(Options *options, const OptionRow &row, const char *
             return bad_usage("--config needs a file");
         options->config = value;
         return OPTIONS_PLAY;
+    case OPT_RECORD:
+    case OPT_PLAYDEMO:
+    case OPT_TIMEDEMO:
+        return take_demo_option(options, row, value);
     case OPT_HELP:
         return answer(usage_line() + OPTION_LINES + settings_lines());
     case OPT_VERSION:
@@ -357,6 +387,9 @@ void set_defaults(Options *options)
 {
     options->display = {1, 0, 0};
     options->maps_dir = nullptr;
+    options->record_path = nullptr;
+    options->demo_path = nullptr;
+    options->demo_timed = 0;
     options->keep_scores = 0;
     options->pace = PACE_FULL;
     options->config = nullptr;

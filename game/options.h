@@ -23,6 +23,11 @@ struct Options {
     std::int32_t pace;         // PACE_MIN to 100 percent of the game's speed
     const char *config;        // --config FILE; null: the settings file of settings_path
     ActionKeySet keys[KEYED_ACTIONS];  // left, up, down, right, quit, pause, next level, extra life, end game
+    // Demos: the file the first game is recorded to, the one played (null:
+    // none), and whether it is played timed.
+    const char *record_path;
+    const char *demo_path;
+    std::int32_t demo_timed;
 };
 
 constexpr std::int32_t PACE_MIN = 25;

@@ -6,6 +6,7 @@
 #include "draw/canvas.h"
 #include "draw/scene.h"
 #include "draw/status.h"
+#include "game/demo.h"
 #include "game/game.h"
 #include "game/ghost.h"
 #include "game/maze.h"
@@ -118,7 +119,7 @@ void start_level(Game *game)
     game->fright_timer = 0;
     game->game_over = 0;
     game->level_done = 0;
-    load_map(game, map_name(game->level).c_str(), keep_reading_map);
+    load_level_map(game, map_name(game->level).c_str(), keep_reading_map);
     if (quit)
         return;  // asked for while the map was read
     const LevelPace &pace = level_pace(game->level);
@@ -129,7 +130,7 @@ void start_level(Game *game)
     draw_maze(game, 0);
     draw_status(game);
     flush_canvas(game);
-    gfx_delay(LEVEL_START_PAUSE_MS);
+    pace_sleep(LEVEL_START_PAUSE_MS);
 }
 
 void play_frame(Game *game, std::int32_t frame)
@@ -147,7 +148,8 @@ void play_frame(Game *game, std::int32_t frame)
     draw_player(game, &game->player, frame);
     draw_status(game);
     flush_canvas(game);
-    gfx_delay(game->frame_delay);
+    end_frame(game);
+    pace_sleep(game->frame_delay);
 }
 
 void play_level(Game *game)
@@ -161,11 +163,22 @@ void play_level(Game *game)
     }
 }
 
+void play_demo_game(Game *game)
+{
+    const bool timed = demo_timed();
+    hold_pictures(timed);
+    play_game(game);
+    hold_pictures(0);
+    if (timed)
+        send_whole_canvas(game);
+}
+
 void play_game(Game *game)
 {
     reset_game(game);
     while (!quit && !game->game_over)
         play_level(game);
+    end_demo_game(game);
     if (game->score > game->high_score)
         game->high_score = game->score;
 }

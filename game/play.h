@@ -27,5 +27,8 @@ void play_frame(Game *game, std::int32_t frame);
 // holds play still until P again or a quit.
 void play_level(Game *game);
 
+// Plays the loaded demo as a game; a timed one sends only its last picture.
+void play_demo_game(Game *game);
+
 // Runs one game from reset_game to the high-score update.
 void play_game(Game *game);

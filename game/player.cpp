@@ -2,6 +2,7 @@
 #include "game/player.h"
 
 #include "game/actor.h"
+#include "game/demo.h"
 #include "game/game.h"
 #include "game/maze.h"
 #include "gfx/gfx.h"
@@ -28,7 +29,7 @@ void clear_maze(Game *game)
     game->score += CLEAR_POINTS;
     game->level += 1;
     game->level_done = 1;
-    gfx_delay(CLEAR_PAUSE_MS);
+    pace_sleep(CLEAR_PAUSE_MS);
 }
 
 // A power pellet: points, the full fright time, hunting ghosts frightened.
@@ -52,7 +53,7 @@ void handle_input(Game *game)
 {
     Player *player = &game->player;
     const std::int32_t exits = player_exits(game, player);
-    switch (read_action()) {
+    switch (frame_action()) {
     case ACTION_LEFT: turn_if_open(player, exits, DIR_LEFT); break;
     case ACTION_RIGHT: turn_if_open(player, exits, DIR_RIGHT); break;
     case ACTION_UP: turn_if_open(player, exits, DIR_UP); break;

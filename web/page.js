@@ -298,7 +298,7 @@ function start() {
   touchHeld.clear();
   setState("running");
   showFocus();
-  createDotwick({
+  createDotwick(demoOptions({
     canvas: canvas,
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
@@ -307,7 +307,7 @@ function start() {
     preRun: [module => { game = module; lastRun = module; firstModule(module); writeMaps(module); DotwickKeep.restore(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
-  }).catch(error => fail(String(error)));
+  })).catch(error => fail(String(error)));
 }
 
 again.addEventListener("click", () => { start(); canvas.focus(); });

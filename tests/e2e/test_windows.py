@@ -28,6 +28,7 @@ import zipfile
 
 import rig
 import test_attract
+import test_demo
 import test_exhaustion
 import test_level_start
 import test_play
@@ -528,6 +529,29 @@ def imported_dlls(exe):
     out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe], stdout=subprocess.PIPE,
                          check=True, timeout=30).stdout.decode()
     return {name.lower() for name in re.findall(r"DLL Name: (\S+)", out)}
+
+
+class Demos(Wine, rig.XCase):
+    """The golden demos (recorded on Linux, and one under Wine) play exactly
+    in both Windows programs, and --timedemo times them."""
+    e2e_seconds = 90
+
+    def test_golden_demos_play_exactly_in_both_programs(self):
+        for name in test_demo.GOLDEN:
+            path = os.path.join(test_demo.DEMOS, name)
+            for which in ("dotwick", "dotwick_con"):
+                for option, ending in (("--playdemo", ", played exactly"), ("--timedemo", " frames/s)")):
+                    with self.subTest(demo=name, program=which, option=option):
+                        prog = self.launch(self.program(which), {}, args=[option, path])
+                        self.assertEqual(prog.wait(180), 0, prog.stderr())
+                        line = test_demo.played_line(path, prog.stdout().replace("\r", ""))
+                        self.assertTrue((line or "").endswith(ending), prog.stdout())
+
+    def test_a_bad_demo_file_is_named_with_status_2(self):
+        prog = self.launch(self.program("dotwick_con"), {}, args=["--playdemo", test_demo.DEMOS])
+        self.assertEqual(prog.wait(60), 2)
+        self.assertEqual(prog.stderr().replace("\r", ""),
+                         "Demo %s: cannot be read as a file\n" % test_demo.DEMOS)
 
 
 class Resources(unittest.TestCase):

@@ -142,4 +142,46 @@ TEST(Options, RefusedWithUsageOnStandardError)
     }
 }
 
+
+TEST(Options, DemoFilesAndTheirRefusals)
+{
+    // clang-format off
+    const struct {
+        std::vector<std::string> args;
+        const char *record, *demo;
+        std::int32_t timed;
+        const char *first_line;  // null when accepted
+    } cases[] = {
+        {{"--record", "game.dwd"},              "game.dwd", nullptr,  0, nullptr},
+        {{"--playdemo=a.dwd"},                  nullptr,    "a.dwd",  0, nullptr},
+        {{"--timedemo", "a.dwd"},               nullptr,    "a.dwd",  1, nullptr},
+        {{"--timedemo", "a", "--playdemo", "b"}, nullptr,   "b",      0, nullptr},
+        {{"--record="},        nullptr, nullptr, 0, "dotwick: --record needs a file"},
+        {{"--playdemo"},       nullptr, nullptr, 0, "dotwick: option '--playdemo' needs a value"},
+        {{"--record", "r", "--playdemo", "p"}, nullptr, nullptr, 0,
+         "dotwick: --record does not go with --playdemo or --timedemo"},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const Parsed parsed = parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        if (c.first_line) {
+            EXPECT_EQ(parsed.outcome, OPTIONS_BAD) << what;
+            ASSERT_EQ(fake::notices().size(), 1u) << what;
+            const std::string text = fake::notices()[0].text;
+            EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << what;
+            continue;
+        }
+        EXPECT_EQ(parsed.outcome, OPTIONS_PLAY) << what;
+        EXPECT_STREQ(parsed.options.record_path ? parsed.options.record_path : "", c.record ? c.record : "") << what;
+        EXPECT_STREQ(parsed.options.demo_path ? parsed.options.demo_path : "", c.demo ? c.demo : "") << what;
+        EXPECT_EQ(parsed.options.demo_timed, c.timed) << what;
+    }
+    const Parsed help = parse({"--help"});
+    ASSERT_EQ(fake::notices().size(), 1u);
+    for (const char *option : {"--record FILE", "--playdemo FILE", "--timedemo FILE"})
+        EXPECT_NE(fake::notices()[0].text.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.outcome, OPTIONS_DONE);
+}
+
 }  // namespace

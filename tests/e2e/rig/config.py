@@ -18,6 +18,7 @@ config = {
     "dotwick_con": "",   # the console program
     "image_dump": "",    # see attract_rig.read_images
     "sleep_count": "",   # see test_soak
+    "dotwick_turned": "",  # see test_demo
     "sanitized": False,  # built with ASan and UBSan
     "source": os.path.dirname(os.path.dirname(HERE)),
     "out": os.path.join(tempfile.gettempdir(), "dotwick-e2e"),  # failed captures, logs

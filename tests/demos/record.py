@@ -1,0 +1,118 @@
+"""Records the golden demos of tests/demos with the real console program under
+Xvfb: a game played by XTEST keys on chosen maps, then --record's file kept.
+They were recorded once; run this only to make them again (say, after a
+change of the format), and check the unit test's coverage of them after.
+
+    python3 tests/demos/record.py --build build NAME
+    python3 tests/demos/record.py --build build-win --wine level4   # as wine_level4.dwd
+
+NAME is one of:
+  level1   tests/demos/corridor.txt as all three maps: the player in the
+           corridor the ghosts come out into, a power pellet at its left
+           end; Left to the pellet, then Right to meet the frightened ghosts
+           and, once the fright is over, the hunting ones until the last
+           life is lost
+  level4   tests/e2e/maps/last.txt as all three maps (three dots beside the
+           start, the ghosts sealed in): Left held through three levels,
+           then F12 held into level 4
+  level14  the same, Left held through thirteen levels, then Escape
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+import rig  # noqa: E402
+from rig import capture, key_down, key_up  # noqa: E402
+
+
+
+def maps_for(name):
+    if name == "level1":
+        with open(os.path.join(HERE, "corridor.txt")) as f:
+            corridor = f.read()
+        return {m: corridor for m in rig.MAP_NAMES}
+    last = rig.fixture("last.txt")
+    return {m: last for m in rig.MAP_NAMES}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--wine", action="store_true",
+                        help="record with the Windows program under wine64 (a build-win tree)")
+    parser.add_argument("name", choices=("level1", "level4", "level14"))
+    opt = parser.parse_args()
+    rig.configure(opt.build)
+    out = os.path.join(HERE, ("wine_" if opt.wine else "") + opt.name + ".dwd")
+    prefix = ()
+    if opt.wine:
+        wine_prefix = os.path.join(os.path.abspath(opt.build), "wine-prefix")
+        rig.wine.provide(wine_prefix, rig.config["wine_template"])
+        os.environ.update(WINEPREFIX=wine_prefix, WINEDEBUG="-all")
+        prefix = (rig.wine.WINE64,)
+    x = rig.start_x(640, 480)
+    try:
+        prog = rig.launch(rig.config["dotwick_con"], x, maps=maps_for(opt.name), prefix=prefix,
+                          args=["--record", "demo.dwd"])
+        display = rig.find_window(x, 640, 480, timeout=60)
+        rig.pointer_over(x, display)
+        time.sleep(2)
+        recorded = os.path.join(prog.workdir, "demo.dwd")
+        game = rig.Window(display.id, display.x + 10, display.y + 20, 600, 400, "")
+        growth = Growth(recorded)
+        rig.press(x, "Left", hold=0.3)  # the key that starts the game
+        rig.wait_for(lambda: growth.poll() >= 1, 20, what="the demo file")
+        if opt.name == "level1":
+            time.sleep(1.6)  # the level start's pause
+            rig.press(x, "Left", hold=2.0)
+            with rig.held(x, "Right"):
+                rig.wait_for(lambda: attract_shown(x, game), 120, what="the game's end")
+        else:
+            levels = 3 if opt.name == "level4" else 13
+            with rig.held(x, "Left"):
+                rig.wait_for(lambda: growth.poll() > levels, 120, what="level %d" % (levels + 1))
+            # Held, the key ends the game in the level's first frame, before
+            # any other level can start: the file's next growth is its end.
+            end = growth.count
+            with rig.held(x, "F12" if opt.name == "level4" else "Escape"):
+                rig.wait_for(lambda: growth.poll() > end, 20, what="the closing record")
+        prog.end()
+        shutil.copyfile(recorded, out)
+        print("%s: %d bytes" % (out, os.path.getsize(out)))
+    finally:
+        x.stop()
+
+
+class Growth:
+    """Counts the times the file grew: it is written only at each level start
+    and at the end of the game."""
+
+    def __init__(self, path):
+        self.path = path
+        self.size = 0
+        self.count = 0
+
+    def poll(self):
+        size = os.path.getsize(self.path) if os.path.exists(self.path) else 0
+        if size != self.size:
+            self.size = size
+            self.count += 1
+        return self.count
+
+
+def attract_shown(x, game):
+    """The game is over: the attract screen, no maze, holds for a second."""
+    if rig.shows_maze(capture(x, game)):
+        return False
+    time.sleep(1)
+    return not rig.shows_maze(capture(x, game))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,120 @@
+"""Demos on the page, in headless Chromium: a picked demo file plays exactly
+(the golden demos of tests/demos, recorded on Linux, under Wine and on the
+page itself); a game played on the page is offered as "Save this game", and
+that download plays back exactly on the page.
+
+    python3 tests/web/test_demo.py --web build-web --record NAME
+
+records the page's golden demo (tests/demos/NAME.dwd): tests/e2e/maps/last.txt
+as all three maps, Left held through three levels, then F12 held into level 4.
+"""
+
+import base64
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+sys.path.insert(0, HERE)
+
+import rig  # noqa: E402
+import web_rig  # noqa: E402
+from web_rig import WebCase  # noqa: E402
+
+DEMOS = os.path.join(os.path.dirname(HERE), "demos")
+GOLDEN = ("level1.dwd", "level4.dwd", "level14.dwd", "wine_level4.dwd", "web_level4.dwd")
+
+# The bytes behind the page's "Save this game" link, base64, once it shows.
+_SAVED = """(async () => {
+  const link = document.getElementById('save-game');
+  if (!link || link.hidden) return null;
+  const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+  let text = '';
+  for (const b of bytes) text += String.fromCharCode(b);
+  return btoa(text);
+})()"""
+
+
+def saved_game(page):
+    data = page.evaluate(_SAVED)
+    return base64.b64decode(data) if data else None
+
+
+def played_line(page):
+    lines = [line for line in page.console_lines() if line.startswith("Demo demo.dwd: ")]
+    return lines[-1] if lines else None
+
+
+def same_maps(name):
+    text = rig.fixture(name)
+    return {n: text for n in web_rig.MAP_FILES}
+
+
+def record_level4(case):
+    """Plays the level-4 game on the page; returns its saved demo's bytes."""
+    page = case.start(same_maps("last.txt"))
+    with page.held("Left"):
+        page.wait_picture(rig.shows_maze, "the first level's start", 30)
+        for _ in range(3):  # each level's three dots eaten, the next one starts
+            wait_level_change(page)
+    # Held, F12 ends the game in level 4's first frame.
+    with page.held("F12"):
+        return page.wait(lambda: saved_game(page), "the page to offer the game", 30)
+
+
+def wait_level_change(page):
+    """Waits for the level number in the status row to change."""
+    area = (540, 0, 60, 10)
+    before = page.capture().crop(*area)
+    page.wait_picture(lambda s: s.crop(*area) != before, "the next level's number", 30)
+
+
+class PickedDemos(WebCase):
+    def test_each_golden_demo_plays_exactly_on_the_page(self):
+        self.open()
+        for name in GOLDEN:
+            with self.subTest(name):
+                self.page.set_files("#demo", [os.path.join(DEMOS, name)])
+                line = self.page.wait(lambda: played_line(self.page), "the demo's last line", 120)
+                self.assertTrue(line.endswith(", played exactly"), line)
+                self.assertEqual(self.page.error_lines(), [])
+                # the next demo starts a fresh run: its line is looked for anew
+                self.page.evaluate("document.getElementById('console').textContent = ''")
+
+
+class SavedGames(WebCase):
+    def test_a_game_played_here_is_offered_and_plays_back_exactly(self):
+        data = record_level4(self)
+        self.assertTrue(data.startswith(b"DOTWDEMO"))
+        path = os.path.join(self.scratch, "saved.dwd")
+        with open(path, "wb") as f:
+            f.write(data)
+        self.page.set_files("#demo", [path])
+        line = self.page.wait(lambda: played_line(self.page), "the saved game's last line", 120)
+        self.assertTrue(line.endswith(", played exactly"), line)
+
+
+def main():
+    import argparse
+    import unittest
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--web", required=True)
+    parser.add_argument("--record", required=True)
+    opt = parser.parse_args()
+    web_rig.config["web"] = os.path.abspath(opt.web)
+    rig.config["out"] = os.path.join(opt.web, "web-out")
+
+    class Record(WebCase):
+        def test_record(self):
+            data = record_level4(self)
+            with open(os.path.join(DEMOS, opt.record + ".dwd"), "wb") as f:
+                f.write(data)
+            print("%s.dwd: %d bytes" % (opt.record, len(data)))
+
+    result = unittest.TextTestRunner().run(unittest.defaultTestLoader.loadTestsFromTestCase(Record))
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

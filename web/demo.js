@@ -53,6 +53,6 @@ demoPicker.addEventListener("change", async () => {
   const file = demoPicker.files[0];
   if (!file) return;
   pendingDemo = new Uint8Array(await file.arrayBuffer());
-  if (game) keysHeld.add("Escape");
+  if (game) holdKey("Escape");  // let go when the run ends
   else playPicked();
 });

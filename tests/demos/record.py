@@ -36,9 +36,9 @@ def maps_for(name):
     if name == "level1":
         with open(os.path.join(HERE, "corridor.txt")) as f:
             corridor = f.read()
-        return {m: corridor for m in rig.MAP_NAMES}
+        return {m: corridor for m in rig.map_names()}
     last = rig.fixture("last.txt")
-    return {m: last for m in rig.MAP_NAMES}
+    return {m: last for m in rig.map_names()}
 
 
 def main():

@@ -48,7 +48,7 @@ def played_line(page):
 
 def same_maps(name):
     text = rig.fixture(name)
-    return {n: text for n in web_rig.MAP_FILES}
+    return {n: text for n in web_rig.map_files()}
 
 
 def record_level4(case):

@@ -26,7 +26,7 @@ function demoOptions(options) {
   const playing = demoBytes;
   demoBytes = null;
   return Object.assign(options, {
-    arguments: playing ? [timed ? "--timedemo" : "--playdemo", "demo.dwd"] : [],
+    arguments: (options.arguments || []).concat(playing ? [timed ? "--timedemo" : "--playdemo", "demo.dwd"] : []),
     preRun: preRun.concat(playing ? [module => module.FS.writeFile("demo.dwd", playing)] : []),
     onGameRecorded: offerGame,
     onExit: status => { onExit(status); if (pendingDemo) playPicked(); },

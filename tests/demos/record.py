@@ -28,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import rig  # noqa: E402
-from rig import capture, key_down, key_up  # noqa: E402
+from test_demo import Growth, attract_shown  # noqa: E402
 
 
 
@@ -87,31 +87,6 @@ def main():
         print("%s: %d bytes" % (out, os.path.getsize(out)))
     finally:
         x.stop()
-
-
-class Growth:
-    """Counts the times the file grew: it is written only at each level start
-    and at the end of the game."""
-
-    def __init__(self, path):
-        self.path = path
-        self.size = 0
-        self.count = 0
-
-    def poll(self):
-        size = os.path.getsize(self.path) if os.path.exists(self.path) else 0
-        if size != self.size:
-            self.size = size
-            self.count += 1
-        return self.count
-
-
-def attract_shown(x, game):
-    """The game is over: the attract screen, no maze, holds for a second."""
-    if rig.shows_maze(capture(x, game)):
-        return False
-    time.sleep(1)
-    return not rig.shows_maze(capture(x, game))
 
 
 if __name__ == "__main__":

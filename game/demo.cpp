@@ -23,10 +23,6 @@
 #include "util/memory.h"
 #include "gfx/gfx.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace {
 
 constexpr char MAGIC[] = "DOTWDEMO";
@@ -389,16 +385,6 @@ void record_frame(Game *game)
     state.action = ACTION_NONE;
 }
 
-// On the page: the finished recording to the page's onGameRecorded, which
-// offers it as a download. The programs keep theirs in the file alone.
-void hand_to_page()
-{
-#ifdef __EMSCRIPTEN__
-    EM_ASM({ if (Module.onGameRecorded) Module.onGameRecorded(HEAPU8.slice($0, $0 + $1)); },
-           state.bytes.data, static_cast<int>(state.bytes.size));
-#endif
-}
-
 void print_playback_end(Game *game)
 {
     if (state.out_of_step)
@@ -640,7 +626,7 @@ void end_demo_game(Game *game)
         put_varint(&state.bytes, state.frames);
         put_varint(&state.bytes, game->score);
         write_out();
-        hand_to_page();
+        gfx_offer_game(state.bytes.data, static_cast<int>(state.bytes.size));
         if (state.file && std::fclose(state.file) != 0)
             std::fprintf(stderr, "Demo %s: could not be written; the game goes on unrecorded\n", state.name.c_str());
         state.file = nullptr;

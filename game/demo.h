@@ -62,14 +62,6 @@ const char *demo_fault_text(DemoFault fault);
 // The 32-bit check of a cols x rows-cell picture (one byte a pixel).
 std::uint32_t picture_hash(const Game *game, unsigned char *const *picture);
 
-// The page records every game in memory and offers each as a download; the
-// programs record only the first game, and only with --record.
-#ifdef __EMSCRIPTEN__
-constexpr bool RECORD_EVERY_GAME = true;
-#else
-constexpr bool RECORD_EVERY_GAME = false;
-#endif
-
 // Starts writing every game event to path (null: kept in memory only), from
 // the next level start on; a file that cannot be made prints one line on
 // stderr and nothing is recorded.

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
         play_demo_game(game);
     while (!quit && !options.demo_path) {
         run_attract(game);  // any mapped key starts a game, the quit key too
-        if (options.record_path || RECORD_EVERY_GAME)
+        if (options.record_path || gfx_keeps_games())
             start_recording(options.record_path);  // the first game only, but on the page
         options.record_path = nullptr;
         play_game(game);

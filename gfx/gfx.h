@@ -163,3 +163,11 @@ int gfx_replace_file(const char *from, const char *to);
 // Text the windowed program adds after its window's title (the console
 // program's title line stays as it is); "" for none. Takes effect at new_window.
 void gfx_set_title_note(const char *note);
+
+// Non-zero where every game is recorded for the player to keep (the page
+// offers each as a download); the programs record only with --record.
+int gfx_keeps_games();
+
+// Hands a recorded game's bytes to the player: the page offers them as
+// "Save this game"; the programs, which keep theirs in a file, ignore it.
+void gfx_offer_game(const unsigned char *bytes, int size);

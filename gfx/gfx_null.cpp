@@ -96,3 +96,7 @@ int gfx_sync_file(std::FILE *file) { return std::fflush(file); }
 int gfx_replace_file(const char *from, const char *to) { return std::rename(from, to); }
 
 void gfx_set_title_note(const char *) {}
+
+int gfx_keeps_games() { return 0; }
+
+void gfx_offer_game(const unsigned char *, int) {}

@@ -65,6 +65,12 @@ EM_JS(void, page_show_rows, (const unsigned char *pixels, int width, int top, in
     Module.picturesShown = (Module.picturesShown || 0) + 1;
 });
 
+// Hands a recorded game to the page's onGameRecorded (web/demo.js), which
+// offers it as a download.
+EM_JS(void, page_offer_game, (const unsigned char *bytes, int size), {
+    if (Module.onGameRecorded) Module.onGameRecorded(HEAPU8.slice(bytes, bytes + size));
+});
+
 // Names the page after the window, as the desktop names its window.
 EM_JS(void, page_set_title, (const char *title), { document.title = UTF8ToString(title); });
 
@@ -254,6 +260,10 @@ void gfx_set_options(const DisplayOptions *) {}
 const char *program_name() { return "dotwick"; }
 
 void gfx_set_title_note(const char *note) { title_note = note; }
+
+int gfx_keeps_games() { return 1; }
+
+void gfx_offer_game(const unsigned char *bytes, int size) { page_offer_game(bytes, size); }
 
 void show_notice(const char *text, int is_error) { std::fputs(text, is_error ? stderr : stdout); }
 

@@ -55,6 +55,10 @@ void take_sign(BITMAP *window, int x, int y)
 
 void gfx_set_title_note(const char *note) { title_note = note; }
 
+int gfx_keeps_games() { return 0; }
+
+void gfx_offer_game(const unsigned char *, int) {}
+
 BITMAP *new_window(const char *title, int width, int height, int x, int y)
 {
     if (!BUILD_VARIANT.console) {

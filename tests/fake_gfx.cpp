@@ -255,4 +255,8 @@ int gfx_replace_file(const char *from, const char *to) { return std::rename(from
 
 void gfx_set_title_note(const char *text) { note = text; }
 
+int gfx_keeps_games() { return 0; }
+
+void gfx_offer_game(const unsigned char *, int) {}
+
 void show_paused(BITMAP *, int paused) { event_log.push_back({fake::Event::SIGN, paused}); }

@@ -41,8 +41,8 @@ class DisplayLost(rig.XCase):
             status = prog.wait(END_TIMEOUT)
         except Exception:
             self.fail("%s: still running %d s after the server went" % (what, END_TIMEOUT))
-        self.assertEqual(status, 1, what)
         err = prog.stderr()
+        self.assertEqual(status, 1, "%s (standard error: %r, output: %r)" % (what, err, prog.stdout()))
         if had_display:
             self.assertEqual(err, LOST, what)
         else:

@@ -11,7 +11,7 @@ linux_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   appstream desktop-file-utils mandoc dpkg-dev python3-xlib python3-pil python3-pytest evilwm)
 # The Debian package's build and its check (tests/debian); git for the
 # two clones that tests/repro builds and compares, in every tree.
-linux_packages+=(debhelper lintian fakeroot libx11-dev pkgconf git)
+linux_packages+=(build-essential debhelper lintian fakeroot libx11-dev pkgconf git)
 test_packages=("${linux_packages[@]}")
 # The Windows build, and its tests under Wine.
 windows_packages=(cmake make patch g++-mingw-w64-x86-64 wine64 icoutils xvfb xdotool

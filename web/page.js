@@ -79,14 +79,15 @@ function kept(code) {
   return lastRun !== null && lastRun.keptKeys instanceof Set && lastRun.keptKeys.has(code);
 }
 
+// Every key held on the canvas is noted, kept or not, so that one pressed
+// before the module has named its keys still counts once it asks; the
+// module asks only of the keys it reads.
 canvas.addEventListener("keydown", event => {
-  if (!kept(event.code)) return;
-  event.preventDefault();
+  if (kept(event.code)) event.preventDefault();
   keyboardHeld.add(event.code);
 });
 canvas.addEventListener("keyup", event => {
-  if (!kept(event.code)) return;
-  event.preventDefault();
+  if (kept(event.code)) event.preventDefault();
   keyboardHeld.delete(event.code);
 });
 canvas.addEventListener("focus", showFocus);

@@ -18,6 +18,7 @@ int random_draw() { return 0; }
 void gfx_delay(int) {}
 const char *program_name() { return "fuzz_demo"; }
 void show_notice(const char *, int) {}
+void gfx_offer_game(const unsigned char *, int) {}
 
 namespace {
 

@@ -35,16 +35,24 @@ class Attract(rig.XCase):
         return attract_rig.wait_mono(self.x, game, opening(high, score), timeout,
                                      hold=self.sleep_hold)
 
-    def press_in_animation(self, game, key, high=0, score=0):
-        """Presses key for 200 ms once the opening picture, which has no
-        poll after it and which the case has waited for, has given way to
-        the animation; a level that it starts is held at its start
-        (wait_level_start)."""
+    def press_in_animation(self, game, key, high=0, score=0, starts=True):
+        """Presses key once the opening picture, which has no poll after it
+        and which the case has waited for, has given way to the animation; a
+        level that it starts is held at its start (wait_level_start). A key
+        that starts a game is held until the program reaches that start, so
+        that a loaded machine cannot let a short press go by between two
+        polls; one that starts none (starts=False), or one pressed where
+        there is no hold (under Wine), for 200 ms."""
         first = opening(high, score)
         rig.wait_for(lambda: mono_of(rig.capture(self.x, game)) != first, timeout=5,
                      what="the animation")
         self.arm_hold()
-        rig.press(self.x, key, hold=0.2)
+        if not (starts and self.sleep_hold):
+            rig.press(self.x, key, hold=0.2)
+            return
+        with rig.held(self.x, key):
+            rig.wait_for(self.sleep_hold.holding, timeout=20,
+                         what="the program to reach a long sleep with %s held" % key, x=self.x)
 
     def wait_level_start(self, game, test=rig.shows_maze, timeout=10, expected=None):
         """The picture of the level start's pause, which is shown once; the
@@ -114,7 +122,7 @@ class Animation(Attract):
 
 class Keys(Attract):
     e2e_seconds = 20
-    # key held for 200 ms on the attract screen; none of them acts in the game
+    # key held on the attract screen until the level start; none of them acts in the game
     KEYS = ["Escape", "Left", "s", "F5", "F12", "F6"]
 
     def test_each_mapped_key_starts_a_game_at_level_one(self):
@@ -136,7 +144,7 @@ class Keys(Attract):
     def test_unmapped_key_is_not_seen(self):
         prog, _, game = self.start("dotwick", same_maps("level.txt"))
         self.wait_opening(game)
-        self.press_in_animation(game, "Return")
+        self.press_in_animation(game, "Return", starts=False)
         rig.press(self.x, "x", hold=0.3)
         shots, _ = attract_rig.captures_for(self.x, game, 1.5)
         self.assertTrue(shots)

@@ -8,6 +8,7 @@ handlers waited for ever on a lock the same thread held.
 """
 
 import signal
+import socket
 import time
 import unittest
 
@@ -35,6 +36,17 @@ class DisplayLost(rig.XCase):
     def kill_server(self):
         self.x.proc.send_signal(signal.SIGKILL)
         self.x.proc.wait()
+        self.keep_display_number()
+
+    def keep_display_number(self):
+        """Keeps the killed server's display number from another case's new
+        server: a program that had not yet reached the server would reach
+        that one instead, start on it and end as its case ends. Xvfb takes
+        a number whose socket it can bind; this case holds the abstract one
+        until it ends, which also leaves a late program nothing to reach."""
+        held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        held.bind("\0/tmp/.X11-unix/X%s" % self.x.display.lstrip(":").split(".")[0])
+        self.addCleanup(held.close)
 
     def check_end(self, prog, what, had_display):
         try:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/options.h"
+#include "tests/command_line.h"
 #include "tests/fake_gfx.h"
 
 namespace {
@@ -18,16 +19,9 @@ struct Parsed {
 // Parses "dotwick" followed by args; the words stay alive, as argv's do.
 Parsed parse(const std::vector<std::string> &args)
 {
-    static std::vector<std::string> words;
-    words = args;
-    words.insert(words.begin(), "dotwick");
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     fake::reset();
     Parsed parsed{};
-    parsed.outcome = parse_options(&parsed.options, static_cast<int>(words.size()), argv.data());
+    parsed.outcome = parse_command_line(&parsed.options, args);
     return parsed;
 }
 

@@ -10,6 +10,7 @@
 
 #include "game/options.h"
 #include "gfx/gfx.h"
+#include "tests/command_line.h"
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"
 
@@ -140,16 +141,9 @@ protected:
         delete_scratch_dir(dir);
     }
     void write(const std::string &name, const std::string &text) { std::ofstream(dir + "/" + name) << text; }
-    OptionsOutcome parse(std::vector<std::string> args)
+    OptionsOutcome parse(const std::vector<std::string> &args)
     {
-        static std::vector<std::string> words;
-        words = args;
-        words.insert(words.begin(), "dotwick");
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        return parse_options(&options, static_cast<int>(words.size()), argv.data());
+        return parse_command_line(&options, args);
     }
     std::string dir;
     Options options;

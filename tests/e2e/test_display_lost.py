@@ -7,6 +7,7 @@ was lost" on standard error. Xlib's own handler called exit(), whose
 handlers waited for ever on a lock the same thread held.
 """
 
+import os
 import signal
 import socket
 import time
@@ -25,27 +26,66 @@ def level_maps():
     return {name: text for name in rig.map_names()}
 
 
+# Display numbers of this process's own, far above those that the other
+# cases' servers pick (the lowest free ones): a killed server's number stays
+# unused, so a program that had not yet reached that server reaches none.
+OWN_NUMBERS = 10000 + os.getpid() % 1000 * 40
+NUMBERS_PER_PROCESS = 40
+
+
+def abstract_socket(number):
+    """The server's socket in the abstract namespace, bound by this process:
+    the address a program tries first, and the one Xvfb must bind."""
+    held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        held.bind("\0/tmp/.X11-unix/X%d" % number)
+    except OSError:
+        held.close()
+        return None
+    return held
+
+
+def remove_stale_files(number):
+    """A killed server leaves its lock file and socket file behind."""
+    for path in ("/tmp/.X%d-lock" % number, "/tmp/.X11-unix/X%d" % number):
+        try:
+            os.unlink(path)
+        except FileNotFoundError:
+            pass
+
+
 class DisplayLost(rig.XCase):
+    next_number = OWN_NUMBERS
+
     def setUp(self):
         pass  # each run has a server of its own, killed under it
 
     def new_server(self):
-        self.x = rig.start_x(*self.screen)
-        self.addCleanup(self.x.stop)
+        """A server on the next free number of this process's own."""
+        while DisplayLost.next_number < OWN_NUMBERS + NUMBERS_PER_PROCESS:
+            self.number = DisplayLost.next_number
+            DisplayLost.next_number += 1
+            probe = abstract_socket(self.number)
+            if probe is None:
+                continue  # another process has it
+            probe.close()
+            self.addCleanup(remove_stale_files, self.number)
+            try:
+                self.x = rig.start_x(*self.screen, number=self.number)
+            except RuntimeError:
+                continue  # another process took it in between
+            self.addCleanup(self.x.stop)
+            return
+        self.fail("no free display number from %d to %d"
+                  % (OWN_NUMBERS, OWN_NUMBERS + NUMBERS_PER_PROCESS - 1))
 
     def kill_server(self):
+        """Kills the server, then holds its number until the case ends: a
+        late program finds an address that takes no connection."""
         self.x.proc.send_signal(signal.SIGKILL)
         self.x.proc.wait()
-        self.keep_display_number()
-
-    def keep_display_number(self):
-        """Keeps the killed server's display number from another case's new
-        server: a program that had not yet reached the server would reach
-        that one instead, start on it and end as its case ends. Xvfb takes
-        a number whose socket it can bind; this case holds the abstract one
-        until it ends, which also leaves a late program nothing to reach."""
-        held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        held.bind("\0/tmp/.X11-unix/X%s" % self.x.display.lstrip(":").split(".")[0])
+        held = abstract_socket(self.number)
+        self.assertIsNotNone(held, "display :%d was taken as its server was killed" % self.number)
         self.addCleanup(held.close)
 
     def check_end(self, prog, what, had_display):

@@ -107,11 +107,13 @@ def latest_server():
     return _servers[-1] if _servers else None
 
 
-def start_x(width=800, height=600, timeout=10):
-    """Starts Xvfb at 24 bits on a free display it picks itself."""
+def start_x(width=800, height=600, timeout=10, number=None):
+    """Starts Xvfb at 24 bits on display :number, or on a free display it
+    picks itself."""
     read_end, write_end = os.pipe()
+    where = [] if number is None else [":%d" % number]
     proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+        ["Xvfb"] + where + ["-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
          "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         preexec_fn=_die_with_parent)

@@ -93,6 +93,23 @@ class PadCase(rig.XCase):
         rig.wait_for(lambda: self.sleeps.counts()[LOOK_MS] >= looks + n,
                      what="%d looks of the pause" % n)
 
+    def held_level_start(self, game, press, let_go=lambda: None):
+        """Calls press, then returns the level start's picture, shown once:
+        the program is held there while the rig looks, and let_go is called
+        before it goes on."""
+        self.sleep_hold.arm()
+        press()
+        shot = self.sleep_hold.wait_picture(self.x, game, rig.shows_maze, 15,
+                                            what="the level start", keep=True)
+        let_go()
+        self.sleep_hold.release()
+        return shot
+
+    def start_by_button_a(self, game):
+        """Starts a game with button A; returns the level start's picture."""
+        return self.held_level_start(game, lambda: self.pad.button("a", True),
+                                     lambda: self.pad.button("a", False))
+
     def press_button(self, game, name, test, what):
         """Presses a pad button until a capture passes test, then lets go."""
         self.pad.button(name, True)
@@ -116,21 +133,26 @@ class PadSteers(PadCase):
         for what, axes, with_button, route in self.HOLDS:
             with self.subTest(what):
                 self.prog, _, game = self.start_with_pad("route.txt")
-                for number, value in axes:
-                    self.pad.axis(number, value)
-                if with_button:
-                    self.press_button(game, "a", rig.shows_maze, "a level after button A")
+
+                def hold_the_pad():
+                    for number, value in axes:
+                        self.pad.axis(number, value)
+                    if with_button:
+                        self.pad.button("a", True)
+                self.held_level_start(game, hold_the_pad,
+                                      lambda: with_button and self.pad.button("a", False))
                 self.check_route(game, *ROUTES[route])
                 self.prog.end()
 
     def check_route(self, game, end, eaten):
+        """Checks the play after the level start: the player ends at end,
+        having eaten the dots of eaten and no other."""
         kept = [cell for cell in ROUTE_DOTS if cell not in eaten]
 
         def arrived(shot):
             return (not is_black(shot, cell_area(*end))
                     and all(is_black(shot, cell_area(*cell)) for cell in eaten if cell != end)
                     and all(has_dot(shot, *cell) for cell in kept))
-        rig.wait_stable(self.x, game, rig.shows_maze, timeout=15)
         shot = rig.settle(self.x, game, arrived, STATUS_ROW)
         rig.check_golden(self, shot.crop(*STATUS_ROW), "status_score_%d" % (10 * len(eaten)))
 
@@ -140,8 +162,7 @@ class PadButtons(PadCase):
         for layout in LAYOUTS:
             with self.subTest(layout):
                 self.prog, _, game = self.start_with_pad("still.txt", layout)
-                self.press_button(game, "a", rig.shows_maze, "a level after button A")
-                start = rig.wait_stable(self.x, game, rig.shows_maze)
+                start = self.start_by_button_a(game)
                 rig.wait_for(lambda: capture(self.x, game) != start, what="play to begin")
                 # a button that is neither Start nor Back in this layout does
                 # nothing: held over frames of play, the game goes on
@@ -174,8 +195,7 @@ class PadManyButtons(PadCase):
         for buttons in (127, 128, 255):
             with self.subTest(buttons=buttons):
                 self.prog, _, game = self.start_with_pad("still.txt", buttons=buttons)
-                self.press_button(game, "a", rig.shows_maze, "a level after button A")
-                start = rig.wait_stable(self.x, game, rig.shows_maze)
+                start = self.start_by_button_a(game)
                 rig.wait_for(lambda: capture(self.x, game) != start, what="play to begin")
                 self.press_button(game, "start", shows_sign, "the pause sign after Start")
                 self.pad.button("back", True)
@@ -189,9 +209,7 @@ class PadUnplugged(PadCase):
         # before the player reaches the branch at column 25: it takes the
         # route of no key at all, and the keys still work.
         self.prog, _, game = self.start_with_pad("route.txt")
-        self.pad.axis(DPAD_Y, FULL)
-        rig.wait_for(lambda: rig.shows_maze(capture(self.x, game)), what="the level start")
-        self.pad.unplug()
+        self.held_level_start(game, lambda: self.pad.axis(DPAD_Y, FULL), self.pad.unplug)
         PadSteers.check_route(self, game, *ROUTES["left"])
         rig.press(self.x, "Escape")
         self.assertEqual(self.prog.wait(END_TIMEOUT), 0)
@@ -199,7 +217,7 @@ class PadUnplugged(PadCase):
 
         # the same play without a pad
         plain, _, game = self.start("dotwick", maps("route.txt"))
-        rig.hold_until(self.x, game, "Left", rig.shows_maze)
+        self.level_start(game)
         PadSteers.check_route(self, game, *ROUTES["left"])
         rig.press(self.x, "Escape")
         self.assertEqual(plain.wait(END_TIMEOUT), 0)

@@ -81,8 +81,9 @@ class WholeRunUnderValgrind(rig.XCase):
         # The next level, a few frames of it, then the end of the game.
         rig.press(self.x, "F5", hold=0.2)
         # level.txt has walls in pixel rows 300 to 319, route.txt none
-        level_two = rig.wait_stable(self.x, game, lambda s: not is_black(s, (0, 300, 600, 20)),
-                                    timeout=120)
+        walls = (0, 300, 600, 20)
+        level_two = rig.settle(self.x, game, lambda s: not is_black(s, walls), walls,
+                               timeout=120, what="level 2")
         rig.wait_for(lambda: capture(self.x, game) != level_two, timeout=120, what="level 2 play")
         rig.press(self.x, "F12", hold=0.2)
         rig.wait_for(lambda: not rig.shows_maze(capture(self.x, game)), timeout=120,

@@ -123,7 +123,8 @@ class Zoom(ZoomCase):
                     # equals the zoom-1 program's.
                     plain = self.launch_with(which, ["--zoom=1"])
                     one = rig.find_window(self.x, width, height)
-                    expected = self.reduced_level_start((one.x, one.y, width, height), 1)
+                    expected = self.reduced_level_start((one.x, one.y, width, height), 1,
+                                                        prog=plain)
                     self.assertEqual(expected.pixel(0, 0), TEAL)
                     problem = rig.mismatch(shot, expected)
                     if problem:

@@ -5,13 +5,10 @@ in device pixels; ?maps= taking maps from any address; a picked file read
 whole; the docs' figures made by hand.
 """
 
-import functools
-import http.server
 import os
 import re
 import subprocess
 import sys
-import threading
 
 import rig
 import test_play
@@ -30,15 +27,6 @@ class _OpenHandler(web_rig._QuietHandler):
     def end_headers(self):
         self.send_header("Access-Control-Allow-Origin", "*")
         super().end_headers()
-
-
-class OpenServer(web_rig.Server):
-    def __init__(self, root):
-        handler = functools.partial(_OpenHandler, directory=root)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.port = self.httpd.server_address[1]
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
 
 
 class PageLines(WebCase):
@@ -75,7 +63,7 @@ class MapsAddress(WebCase):
         self.addCleanup(other.cleanup)
         for name in web_rig.map_files():
             other.write("some-maps/" + name, rig.fixture("level.txt"))
-        server = OpenServer(other.root)
+        server = web_rig.Server(other.root, _OpenHandler)
         self.addCleanup(server.stop)
         level = rig.fixture("level.txt")
         # addresses that are no folder of the page's own site

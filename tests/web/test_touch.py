@@ -13,7 +13,7 @@ import test_play
 import test_web
 from phone_rig import Pad, Touch, center, phone
 from rig import cell_area, is_black
-from test_web import check_status, in_play, life_icons, same_maps
+from test_web import check_row_eaten, check_status, in_play, life_icons, same_maps
 from web_rig import WebCase
 
 # Where a finger moves from the middle of the canvas, in CSS pixels, for
@@ -61,15 +61,7 @@ class Touching(PhoneCase):
         page = self.start_phone(test_play.maps("row.txt"))
         self.assertFalse(rig.shows_maze(page.capture()))
         self.tap_canvas()
-        start = self.attract_until_maze()
-        for col in range(1, 10):
-            self.assertTrue(test_play.has_dot(start, col, 3), col)
-
-        def stopped(shot):
-            return (all(is_black(shot, cell_area(col, 3)) for col in range(2, 11))
-                    and not is_black(shot, cell_area(1, 3)))
-        shot = page.wait_picture(stopped, "the player stopped at the wall")
-        check_status(self, shot, "status_score_90")
+        check_row_eaten(self, page, self.attract_until_maze())
 
     def test_a_finger_held_in_a_direction_takes_the_player_along_its_route(self):
         for route, (dx, dy) in MOVES.items():

@@ -37,6 +37,20 @@ def check_status(test, shot, name):
     rig.check_golden(test, shot.crop(*STATUS_ROW), name)
 
 
+def check_row_eaten(test, page, start):
+    """row.txt's play from its level start: the player runs left along row
+    3, eats its nine dots and stops at the wall; returns that picture."""
+    for col in range(1, 10):
+        test.assertTrue(test_play.has_dot(start, col, 3), col)
+
+    def stopped(shot):
+        return (all(is_black(shot, cell_area(col, 3)) for col in range(2, 11))
+                and not is_black(shot, cell_area(1, 3)))
+    shot = page.wait_picture(stopped, "the player stopped at the wall")
+    check_status(test, shot, "status_score_90")
+    return shot
+
+
 def in_play(start):
     """A test for a capture of play: a maze, and not the level-start picture."""
     return lambda shot: rig.shows_maze(shot) and shot != start
@@ -169,15 +183,7 @@ class Pictures(WebCase):
 class Play(WebCase):
     def test_runs_left_eats_nine_dots_and_stops_at_the_wall(self):
         page = self.start(test_play.maps("row.txt"))
-        start = self.level_start()
-        for col in range(1, 10):
-            self.assertTrue(test_play.has_dot(start, col, 3), col)
-
-        def stopped(shot):
-            return (all(is_black(shot, cell_area(col, 3)) for col in range(2, 11))
-                    and not is_black(shot, cell_area(1, 3)))
-        shot = page.wait_picture(stopped, "the player stopped at the wall")
-        check_status(self, shot, "status_score_90")
+        shot = check_row_eaten(self, page, self.level_start())
         self.assertTrue(test_play.has_dot(shot, 12, 5))
 
     def test_held_key_takes_the_player_along_its_route(self):

@@ -124,10 +124,11 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Server:
-    """http.server on 127.0.0.1, on a port the system picks, in a thread."""
+    """http.server on 127.0.0.1, on a port the system picks, in a thread,
+    serving root with handler (a _QuietHandler class)."""
 
-    def __init__(self, root):
-        handler = functools.partial(_QuietHandler, directory=root)
+    def __init__(self, root, handler=None):
+        handler = functools.partial(handler or _QuietHandler, directory=root)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

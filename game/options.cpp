@@ -167,7 +167,7 @@ OptionsOutcome apply_option(Options *options, const OptionRow &row, const char *
     case OPT_PACE:
         options->pace = read_pace(value);
         if (options->pace < 0)
-            return bad_usage(std::string("--pace takes 25 to 100, not '") + value + "'");
+            return bad_usage(std::string("--pace takes 25 to 100, not '") + shown_name(value) + "'");
         return OPTIONS_PLAY;
     case OPT_CONFIG:
         if (value[0] == '\0')
@@ -461,8 +461,8 @@ void read_settings_text(Options *options, const std::string &text, const std::st
             end = text.size();
         const std::string why = apply_settings_line(options, text.substr(start, end - start));
         if (!why.empty())
-            bad += std::string(program_name()) + ": " + file + ":" + std::to_string(number) + ": " + why +
-                   "; the line is ignored\n";
+            bad += std::string(program_name()) + ": " + shown_name(file.c_str()) + ":" +
+                   std::to_string(number) + ": " + shown_name(why.c_str()) + "; the line is ignored\n";
         start = end + 1;
     }
     if (!bad.empty())

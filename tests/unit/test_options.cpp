@@ -118,6 +118,7 @@ TEST(Options, RefusedWithUsageOnStandardError)
         {{"a\nb"}, "dotwick: unexpected argument 'a\\nb'"},
         {{"--\x1b[2J"}, "dotwick: unknown option '--\\x1b[2J'"},
         {{"--zoom=\t"}, "dotwick: --zoom takes 1 to 8 or auto, not '\\t'"},
+        {{"--pace=\x1b[2J"}, "dotwick: --pace takes 25 to 100, not '\\x1b[2J'"},
         {{"--zoom=2", "--"}, nullptr},  // accepted: "--" ends the options
     };
     for (const Refused &c : cases) {

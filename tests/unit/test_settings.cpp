@@ -95,6 +95,9 @@ TEST(Settings, ABadLineIsNamedWithFileAndNumberAndIgnored)
         {"config = other",    "no setting is called 'config'"},
         {"scores = yes",      "no setting is called 'scores'"},
         {"--zoom = 2",        "no setting is called '--zoom'"},
+        // control characters in the file are shown escaped
+        {"zoom = \x1b[2J",    "zoom takes 1 to 8 or auto, not '\\x1b[2J'"},
+        {"col\x07our = 1",    "no setting is called 'col\\x07our'"},
     };
     // clang-format on
     for (const Bad &c : cases) {
@@ -123,6 +126,16 @@ TEST(Settings, AllBadLinesComeInOneNotice)
     EXPECT_EQ(fake::notices()[0].text,
               "dotwick: f.conf:1: zoom takes 1 to 8 or auto, not '0'; the line is ignored\n"
               "dotwick: f.conf:3: pace takes 25 to 100, not '1'; the line is ignored\n");
+}
+
+TEST(Settings, AFileNameIsShownEscaped)
+{
+    fake::reset();
+    Options options = defaults();
+    read_settings_text(&options, "zoom = 0\n", "a\nb.conf");
+    ASSERT_EQ(fake::notices().size(), 1u);
+    EXPECT_EQ(fake::notices()[0].text,
+              "dotwick: a\\nb.conf:1: zoom takes 1 to 8 or auto, not '0'; the line is ignored\n");
 }
 
 // parse_options over a scratch config folder.

@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "game/random.h"
 #include "util/memory.h"
+#include "util/text.h"
 #include "gfx/gfx.h"
 
 namespace {
@@ -418,7 +419,7 @@ void print_playback_end(Game *game)
 // display is not open yet.
 void refuse(const char *name, DemoFault fault)
 {
-    show_notice(("Demo " + std::string(name) + ": " + demo_fault_text(fault) + "\n").c_str(), 1);
+    show_notice(("Demo " + shown_name(name) + ": " + demo_fault_text(fault) + "\n").c_str(), 1);
 }
 
 }  // namespace
@@ -498,11 +499,11 @@ std::uint32_t picture_hash(const Game *game, unsigned char *const *picture)
 void start_recording(const char *path)
 {
     reset_demo();
-    state.name = path ? path : "";
+    state.name = path ? shown_name(path) : "";
     if (path) {
         state.file = std::fopen(path, "wb");
         if (!state.file) {
-            std::fprintf(stderr, "Demo %s: could not be made; the game goes on unrecorded\n", path);
+            std::fprintf(stderr, "Demo %s: could not be made; the game goes on unrecorded\n", state.name.c_str());
             return;
         }
     }
@@ -519,7 +520,7 @@ bool load_demo_bytes(const char *name, const unsigned char *bytes, std::int32_t 
         return false;
     }
     state.mode = MODE_PLAYING;
-    state.name = name;
+    state.name = shown_name(name);
     put_bytes(&state.bytes, bytes, size);
     state.reader = {state.bytes.data, size, 0};
     DemoSummary summary;

@@ -230,6 +230,10 @@ TEST_F(Demos, AFileThatCannotBeWrittenIsNamedOnceAndTheGameGoesOn)
     start_recording("/no/such/folder/demo.dwd");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Demo /no/such/folder/demo.dwd: could not be made; the game goes on unrecorded\n");
+    testing::internal::CaptureStderr();
+    start_recording("/no/such/\x1b[2J.dwd");  // a name's control characters are shown escaped
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Demo /no/such/\\x1b[2J.dwd: could not be made; the game goes on unrecorded\n");
 }
 
 TEST_F(Demos, BadFilesAreToldApart)

@@ -296,4 +296,15 @@ TEST_F(Keep, AFailedWriteIsNamedAndLeavesTheOldFileWhole)
     EXPECT_EQ(slurp(path), before);
 }
 
+TEST_F(Keep, AStoresNameIsShownEscaped)
+{
+    const std::string odd = dir + "/a\nb";
+    folder(odd);
+    ScoreStore store;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(read_scores(&store, odd), STORE_UNREADABLE);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "dotwick: scores file " + dir + "/a\\nb left as it is: a folder, not a file\n");
+}
+
 }  // namespace

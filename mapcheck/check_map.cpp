@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "game/actor.h"
 #include "game/game.h"
@@ -36,7 +37,12 @@ struct Report {
     std::string name;  // the path as it is shown
     std::int32_t faults;
     std::int32_t warnings;
+    std::FILE *out;       // where its lines go
+    Findings *findings;   // the cell of each line, when not null
 };
+
+// For a finding that names no one cell.
+constexpr std::int32_t NO_CELL = -1;
 
 // A set of cells.
 struct Cells {
@@ -52,28 +58,45 @@ struct Content {
     std::int32_t capped;  // 1 when the file goes on past READ_CAP bytes
 };
 
-[[gnu::format(printf, 3, 0)]] void say(Report *report, const char *kind, const char *format,
-                                       std::va_list args)
+// Notes the cell that the report's next line names.
+void note_line(Report *report, std::int32_t col, std::int32_t row, std::int32_t kind)
 {
-    std::printf("%s: %s", report->name.c_str(), kind);
-    std::vprintf(format, args);
-    std::putchar('\n');
+    Findings *f = report->findings;
+    if (!f || f->count >= FINDINGS_MAX)
+        return;
+    f->col[f->count] = col;
+    f->row[f->count] = row;
+    f->kind[f->count] = kind;
+    ++f->count;
 }
 
-[[gnu::format(printf, 2, 3)]] void fault(Report *report, const char *format, ...)
+[[gnu::format(printf, 5, 0)]] void say(Report *report, std::int32_t col, std::int32_t row,
+                                       std::int32_t kind, const char *format, std::va_list args)
+{
+    note_line(report, col, row, kind);
+    std::fprintf(report->out, "%s: %s", report->name.c_str(), kind == FINDING_WARNING ? "warning: " : "");
+    std::vfprintf(report->out, format, args);
+    std::fputc('\n', report->out);
+}
+
+// A fault named on cell (col, row), or on none with NO_CELL.
+[[gnu::format(printf, 4, 5)]] void fault(Report *report, std::int32_t col, std::int32_t row,
+                                         const char *format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    say(report, "", format, args);
+    say(report, col, row, FINDING_FAULT, format, args);
     va_end(args);
     ++report->faults;
 }
 
-[[gnu::format(printf, 2, 3)]] void warn(Report *report, const char *format, ...)
+// A warning named on cell (col, row), or on none with NO_CELL.
+[[gnu::format(printf, 4, 5)]] void warn(Report *report, std::int32_t col, std::int32_t row,
+                                        const char *format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    say(report, "warning: ", format, args);
+    say(report, col, row, FINDING_WARNING, format, args);
     va_end(args);
     ++report->warnings;
 }
@@ -146,26 +169,26 @@ void step_cell(Game *game, std::int32_t col, std::int32_t row, std::int32_t dir,
 bool check_text(Report *report, const Content *content)
 {
     if (content->count < CELLS && content->capped) {
-        fault(report,
+        fault(report, NO_CELL, NO_CELL,
               "only %d of %d cells in its first %s, where the check stops reading: the game "
               "reads on until it has them all or the file ends",
               content->count, CELLS, READ_CAP_SHOWN);
         return false;
     }
     if (content->count < CELLS) {
-        fault(report,
+        fault(report, content->count % COLS, content->count / COLS,
               "the file ends after %d of %d cells: the game prints \"Unexpected EOF\", puts a dot "
               "in cell (%d, %d) and leaves the cells after it as the previous level had them",
               content->count, CELLS, content->count % COLS, content->count / COLS);
         return false;
     }
     if (content->capped)
-        warn(report,
+        warn(report, NO_CELL, NO_CELL,
              "%" PRId64 " map characters after the last cell in its first %s, where the check "
              "stops reading, and more bytes after them: none of them is ever read",
              content->extra, READ_CAP_SHOWN);
     else if (content->extra > 0)
-        warn(report, "%" PRId64 " map characters after the last cell are never read", content->extra);
+        warn(report, NO_CELL, NO_CELL, "%" PRId64 " map characters after the last cell are never read", content->extra);
     return true;
 }
 
@@ -181,13 +204,13 @@ std::int32_t check_markers(Report *report, const Content *content, const Game *g
             ++markers;
         }
     if (markers == 0) {
-        fault(report, "no start marker: the player starts at the game's default place");
+        fault(report, NO_CELL, NO_CELL, "no start marker: the player starts at the game's default place");
         return 0;
     }
     const std::int32_t last_col = game->player.start_x / CELL_SIZE;
     const std::int32_t last_row = game->player.start_y / CELL_SIZE;
     if (markers > MARKER_LINES_UP_TO) {
-        fault(report,
+        fault(report, first % COLS, first / COLS,
               "%d start markers, the first at cell (%d, %d): only the last one, (%d, %d), gives "
               "the start and the other %d are just empty cells",
               markers, first % COLS, first / COLS, last_col, last_row, markers - 1);
@@ -196,7 +219,7 @@ std::int32_t check_markers(Report *report, const Content *content, const Game *g
     for (std::int32_t i = 0, seen = 0; i < CELLS && seen + 1 < markers; ++i)
         if (is_start_marker(content->cells[i])) {
             ++seen;
-            fault(report,
+            fault(report, i % COLS, i / COLS,
                   "cell (%d, %d): a second start marker: only the last one, (%d, %d), gives the "
                   "start and this one is just an empty cell",
                   i % COLS, i / COLS, last_col, last_row);
@@ -235,7 +258,7 @@ void check_player(Game *game, Report *report, Cells *reach)
     const std::int32_t row = game->player.start_y / CELL_SIZE;
     if (exits_at(game, col, row) == DIR_NONE) {
         reach->on[row][col] = true;
-        fault(report,
+        fault(report, col, row,
               "cell (%d, %d): the start is walled in on every side: the player can never move, "
               "so the maze's %d dot%s can never be eaten and the level can never be cleared",
               col, row, count_dots(game), count_dots(game) == 1 ? "" : "s");
@@ -249,12 +272,12 @@ void check_player(Game *game, Report *report, Cells *reach)
             if (reach->on[r][c])
                 continue;
             if (game->maze[r][c] == CELL_DOT)
-                fault(report,
+                fault(report, c, r,
                       "cell (%d, %d): a dot the player can never reach: the level can never be "
                       "cleared",
                       c, r);
             else if (game->maze[r][c] == CELL_PELLET)
-                warn(report, "cell (%d, %d): a power pellet the player can never reach", c, r);
+                warn(report, c, r, "cell (%d, %d): a power pellet the player can never reach", c, r);
         }
 
     bool tunnel = false;
@@ -263,7 +286,7 @@ void check_player(Game *game, Report *report, Cells *reach)
     for (std::int32_t c = 0; c < COLS; ++c)
         tunnel = tunnel || (reach->on[0][c] && reach->on[ROWS - 1][c]);
     if (!tunnel)
-        warn(report, "no tunnel through an edge of the playfield");
+        warn(report, NO_CELL, NO_CELL, "no tunnel through an edge of the playfield");
 }
 
 // Follows the game's gate rule from a gate cell, a cell a step, walls not
@@ -294,7 +317,7 @@ void check_gates(Game *game, Report *report)
         const GhostStart &home = GHOST_STARTS[i];
         const int code = code_at(game, home.col, home.row);
         if (code != CELL_GATE)
-            fault(report, "cell (%d, %d): ghost %d's home is %s, not a gate cell", home.col,
+            fault(report, home.col, home.row, "cell (%d, %d): ghost %d's home is %s, not a gate cell", home.col,
                   home.row, i, cell_open(code) ? "open" : "a wall");
     }
     for (std::int32_t r = 0; r < ROWS; ++r)
@@ -303,11 +326,11 @@ void check_gates(Game *game, Report *report)
                 continue;
             std::int32_t ec, er;
             if (!walk_gates(game, c, r, &ec, &er))
-                fault(report,
+                fault(report, c, r,
                       "cell (%d, %d): the gate rule keeps a ghost on the gate cells for ever", c,
                       r);
             else if (!cell_open(code_at(game, ec, er)))
-                fault(report,
+                fault(report, c, r,
                       "cell (%d, %d): the gate rule walks a ghost from this gate into the wall at "
                       "(%d, %d)",
                       c, r, ec, er);
@@ -324,7 +347,7 @@ void ghost_stands(Game *game, Report *report, Cells *reach, std::int32_t col, st
     }
     const std::int32_t exits = exits_at(game, col, row);
     if (exits == DIR_NONE) {
-        fault(report,
+        fault(report, col, row,
               "cell (%d, %d): a ghost carried into this wall has no way to go: the game stops "
               "with \"No way to go error\"",
               col, row);
@@ -378,7 +401,7 @@ bool follow_eyes(Game *game, Report *report, Cells *reach, std::int32_t col, std
             return false;  // named among the gate cells
     } else if (!cell_open(code_at(game, c, r))) {
         if (say) {
-            fault(report,
+            fault(report, col, row,
                   "cell (%d, %d): eyes that enter the gate at (%d, %d) from here run on into the "
                   "wall at (%d, %d)",
                   col, row, gc, gr, c, r);
@@ -418,13 +441,13 @@ void check_ghosts(Game *game, Report *report, const Cells *player, bool placed)
                 continue;
             meets_player = meets_player || player->on[r][c];
             if (exits_at(game, c, r) == DIR_NONE)
-                fault(report,
+                fault(report, c, r,
                       "cell (%d, %d): a ghost here has no way to go: the game stops with \"No "
                       "way to go error\"",
                       c, r);
         }
     if (!meets_player && placed)
-        warn(report, "the ghosts can never reach the player");
+        warn(report, NO_CELL, NO_CELL, "the ghosts can never reach the player");
 
     // Each part of the ghosts' reach, one at a time, needs a way home.
     Cells done{};
@@ -444,7 +467,7 @@ void check_ghosts(Game *game, Report *report, const Cells *player, bool placed)
                         home = home || follow_eyes(game, report, &scratch, pc, pr, false);
                     }
             if (!home)
-                fault(report,
+                fault(report, c, r,
                       "cell (%d, %d): eyes here can never get home: no cell of this part of the "
                       "maze leads them into the ghost house",
                       c, r);
@@ -468,7 +491,7 @@ void check_looks(Game *game, Report *report)
     for (std::int32_t c = 0; c < COLS; ++c) {
         const int code = game->maze[0][c];
         if (under_status(c) && (code == CELL_DOT || code == CELL_PELLET))
-            warn(report, "cell (%d, 0): a %s under the status row", c,
+            warn(report, c, 0, "cell (%d, 0): a %s under the status row", c,
                  code == CELL_DOT ? "dot" : "power pellet");
     }
     for (std::int32_t q = 0; q < 4; ++q) {
@@ -479,7 +502,7 @@ void check_looks(Game *game, Report *report)
             for (std::int32_t c = c0; c < c0 + COLS / 2; ++c)
                 pellet = pellet || game->maze[r][c] == CELL_PELLET;
         if (!pellet)
-            warn(report, "no power pellet in the quarter from cell (%d, %d)", c0, r0);
+            warn(report, c0, r0, "no power pellet in the quarter from cell (%d, %d)", c0, r0);
     }
 }
 
@@ -501,13 +524,13 @@ void judge(Report *report, Content *content, const char *path)
         return;
     Game *game = new_maze_game(COLS, ROWS);
     if (!load_content(game, content, path)) {
-        fault(report, "cannot be judged: no memory to read it from");
+        fault(report, NO_CELL, NO_CELL, "cannot be judged: no memory to read it from");
         delete_maze_game(game);
         return;
     }
     const bool placed = check_markers(report, content, game) > 0;
     if (count_dots(game) == 0)
-        fault(report, "no dots: eating can never end the level");
+        fault(report, NO_CELL, NO_CELL, "no dots: eating can never end the level");
     Cells player{};
     if (placed)
         check_player(game, report, &player);
@@ -518,30 +541,38 @@ void judge(Report *report, Content *content, const char *path)
 }
 
 // The last line: sound, or the count of faults, and any warnings.
-void summary(const Report *report)
+void summary(Report *report)
 {
     const char *name = report->name.c_str();
+    note_line(report, NO_CELL, NO_CELL, FINDING_SUMMARY);
     if (report->faults == 0)
-        std::printf("%s: sound", name);
+        std::fprintf(report->out, "%s: sound", name);
     else
-        std::printf("%s: %d fault%s", name, report->faults, report->faults == 1 ? "" : "s");
+        std::fprintf(report->out, "%s: %d fault%s", name, report->faults,
+                     report->faults == 1 ? "" : "s");
     if (report->warnings > 0)
-        std::printf(", %d warning%s", report->warnings, report->warnings == 1 ? "" : "s");
-    std::putchar('\n');
+        std::fprintf(report->out, ", %d warning%s", report->warnings,
+                     report->warnings == 1 ? "" : "s");
+    std::fputc('\n', report->out);
 }
 
 void cannot_read(Report *report)
 {
-    fault(report,
+    fault(report, NO_CELL, NO_CELL,
           "cannot be read: the game prints \"Error with file\" and plays the previous level's "
           "maze again");
+}
+
+Report stdout_report(const char *path)
+{
+    return Report{shown_name(path), 0, 0, stdout, nullptr};
 }
 
 }  // namespace
 
 bool check_map_stream(std::FILE *file, const char *path)
 {
-    Report report{shown_name(path), 0, 0};
+    Report report = stdout_report(path);
     Content *content = static_cast<Content *>(xmalloc(sizeof(Content)));
     if (!read_content(file, content))
         cannot_read(&report);
@@ -556,7 +587,7 @@ bool check_map_file(const char *path)
 {
     std::FILE *file = open_regular_file(path);
     if (!file) {
-        Report report{shown_name(path), 0, 0};
+        Report report = stdout_report(path);
         cannot_read(&report);
         summary(&report);
         return false;
@@ -564,4 +595,25 @@ bool check_map_file(const char *path)
     const bool sound = check_map_stream(file, path);
     std::fclose(file);
     return sound;
+}
+
+bool check_map_chars(const MapRead *read, const char *path, std::FILE *out, Findings *findings)
+{
+    Report report{shown_name(path), 0, 0, out, findings};
+    if (findings)
+        findings->count = 0;
+    Content *content = static_cast<Content *>(xmalloc(sizeof(Content)));
+    content->count = read->count < 0 ? 0 : (read->count > CELLS ? CELLS : read->count);
+    std::memcpy(content->cells, read->cells, static_cast<std::size_t>(content->count));
+    content->extra = read->extra;
+    content->capped = read->capped != 0;
+    judge(&report, content, path);
+    xfree(content);
+    summary(&report);
+    return report.faults == 0;
+}
+
+std::int64_t map_read_cap()
+{
+    return READ_CAP;
 }

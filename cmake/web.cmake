@@ -30,16 +30,21 @@ function(dotwick_web_program name export_name)
 endfunction()
 
 # The whole game: main and the random draws beside the game's libraries,
-# and what the page keeps of a picked map.
-dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp web/map_intake.cpp)
-target_link_libraries(dotwick PRIVATE dotwick_game)
+# and what the page keeps of a picked map; and for the editor page and maze
+# links, the map checker's judgement and the link's form (web/maze_exports.cpp).
+add_subdirectory(mapcheck)
+dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp web/map_intake.cpp
+  web/maze_exports.cpp)
+target_link_libraries(dotwick PRIVATE dotwick_game dotwick_check_map dotwick_maze_link)
 
 # The page, and the shipped maps it hands the program. DOTWICK_PAGE_FILES
 # are the page's own files in web/; the service worker caches them with
 # the module, the maps and the icons. page.js takes the map names.
 set(DOTWICK_PAGE_FILES index.html page.js touch.js keep.js demo.js manifest.webmanifest)
+# The editor page and the maze links of both pages (web/editor.*, web/maze_link.js).
+list(APPEND DOTWICK_PAGE_FILES editor.html editor.js maze_link.js)
 foreach(page_file ${DOTWICK_PAGE_FILES})
-  if(page_file STREQUAL page.js)
+  if(page_file STREQUAL page.js OR page_file STREQUAL editor.html)
     configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} @ONLY)
   else()
     configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)

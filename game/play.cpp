@@ -33,10 +33,6 @@ std::int32_t pace_percent = 100;
 constexpr int LEVEL_START_PAUSE_MS = 1500;
 constexpr int PAUSED_LOOK_MS = 20;  // while paused, the sleep between looks at the keys
 
-// Where the player starts on a map without a start marker: cell (15, 12).
-constexpr std::int32_t DEFAULT_START_COL = 15;
-constexpr std::int32_t DEFAULT_START_ROW = 12;
-
 // The folder the map files are read from, with its separator; empty for the
 // working directory.
 std::string map_folder;

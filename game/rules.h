@@ -67,6 +67,10 @@ enum Dir : std::int32_t {
     DIR_DOWN = 8,
 };
 
+// Where the player starts on a map without a start marker: cell (15, 12).
+constexpr std::int32_t DEFAULT_START_COL = 15;
+constexpr std::int32_t DEFAULT_START_ROW = 12;
+
 constexpr int GHOST_COUNT = 4;
 
 // Home cell and speed of each ghost, in the order they move and are drawn.

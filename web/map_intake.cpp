@@ -41,4 +41,14 @@ EMSCRIPTEN_KEEPALIVE std::int32_t map_keep_cells(std::int32_t n, std::int32_t ce
     return kept;
 }
 
+// How many of the slice's first n bytes are map characters: the page counts
+// those after a file's last cell, as the map checker does.
+EMSCRIPTEN_KEEPALIVE std::int32_t map_count_chars(std::int32_t n)
+{
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < n; ++i)
+        count += map_char_code(slice[i]) >= 0;
+    return count;
+}
+
 }  // extern "C"

@@ -268,11 +268,18 @@ picker.addEventListener("change", async () => {
   }
   const picked = {};
   for (let i = 0; i < MAP_FILES.length; ++i) picked[MAP_FILES[i]] = await keptOfMap(files[i]);
-  maps = picked;
-  if (game) writeMaps(game);
-  mapsUsed.textContent = "Playing your maps: " + files.map(f => f.name).join(", ") +
-    " (from the next level start).";
+  useMaps(picked, "Playing your maps: " + files.map(f => f.name).join(", ") +
+    " (from the next level start).");
 });
+
+// The page's own maps (file name -> bytes), said in words: in the running
+// program's folder at once and in every run started again. The picker and
+// a maze link (maze_link.js) come this way.
+function useMaps(found, words) {
+  maps = found;
+  if (game) writeMaps(game);
+  mapsUsed.textContent = words;
+}
 
 // ---------------------------------------------------------------- runs
 
@@ -299,7 +306,7 @@ function start() {
   touchHeld.clear();
   setState("running");
   showFocus();
-  createDotwick(demoOptions({
+  createDotwick(mazeLinkOptions(demoOptions({
     canvas: canvas,
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
@@ -308,7 +315,7 @@ function start() {
     preRun: [module => { game = module; lastRun = module; firstModule(module); writeMaps(module); DotwickKeep.restore(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
-  })).catch(error => fail(String(error)));
+  }))).catch(error => fail(String(error)));
 }
 
 again.addEventListener("click", () => { start(); canvas.focus(); });

@@ -107,6 +107,7 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/e2e-rig.json CONTENT "{
   \"source\": \"${CMAKE_SOURCE_DIR}\",
   \"out\": \"${CMAKE_BINARY_DIR}/web-out\",
   \"image_dump\": \"${DOTWICK_LINUX_BUILD}/tests/e2e/image_dump\",
+  \"linux_build\": \"${DOTWICK_LINUX_BUILD}\",
   \"sanitized\": false,
   \"maps\": ${DOTWICK_MAP_NAMES_JSON}
 }

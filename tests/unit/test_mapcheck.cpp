@@ -536,7 +536,8 @@ std::string slurp(const std::string &path)
 
 TEST_F(MapCheckProgram, CommandLineOptions)
 {
-    const std::string usage = "usage: dotwick_mapcheck [--help] [--version] FILE...\n";
+    const std::string usage = "usage: dotwick_mapcheck [--help] [--version] FILE...\n"
+                              "       dotwick_mapcheck --link ADDRESS|FILE [--unpack DIR]\n";
     const std::string sound = DATA + "/map00.txt";
     const std::string lost = "dotwick_mapcheck: the report could not be written: ";
     const struct {

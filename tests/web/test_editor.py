@@ -17,7 +17,7 @@ import urllib.parse
 
 import rig
 import web_rig
-from phone_rig import Touch
+from phone_rig import Touch, phone
 from web_rig import WebCase
 
 FIXTURES = os.path.join(rig.config["source"], "tests", "maps")
@@ -158,7 +158,10 @@ class Drawing(EditorCase):
         self.click("#undo")
         self.assertEqual(self.save_one()[6 * 31 + 4:6 * 31 + 26], b"." * 22)
         self.click("#redo")
-        self.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        phone(self.page, 390, 844, 3)               # a phone: the maze drawn narrower
+        self.page.wait(lambda: self.page.evaluate(
+            "document.getElementById('maze').getBoundingClientRect().width") < 400,
+            "the maze fitted to the phone")
         self.touch_stroke((10, 15), (10, 16), (10, 17))  # a drag by touch, mirrored
         self.click("#mirror")
         self.choose_tool("rub")

@@ -7,7 +7,6 @@
 #include "game/demo.h"
 #include "game/game.h"
 #include "game/maze.h"
-#include "gfx/gfx.h"
 #include "util/arith.h"
 
 namespace {

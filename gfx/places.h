@@ -1,10 +1,10 @@
 // The graphics layer's places: where a player's files live, and the calls
 // that open a named file and replace a kept one whole. The folders are each
-// layer's (folders_posix.cpp, folders_win32.cpp, places_web.cpp,
-// folders_null.cpp); the file calls are each platform's (places_posix.cpp
-// with open_posix.cpp, places_win32.cpp, places_web.cpp with open_posix.cpp),
-// which the rules link to read maps, and the null layer and the tests'
-// double share with the desktop.
+// layer's (folders_posix.cpp, folders_win32.cpp, gfx_null_names.cpp; the
+// page's places_web.cpp). The file calls are each platform's
+// (places_posix.cpp with open_posix.cpp, places_win32.cpp, places_web.cpp
+// with open_posix.cpp): the rules link them to read maps, and the null
+// layer and the tests' double use the machine's own.
 #pragma once
 
 #include <cstdio>

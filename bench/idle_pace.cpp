@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 
-#include "gfx/gfx.h"
+#include "gfx/display.h"
+#include "gfx/input.h"
+#include "gfx/system.h"
 
 int main(int argc, char **argv)
 {

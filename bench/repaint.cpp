@@ -10,7 +10,7 @@
 
 #include "draw/canvas.h"
 #include "game/game.h"
-#include "gfx/gfx.h"
+#include "gfx/display.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "draw/status.h"
 #include "game/game.h"
 #include "game/maze.h"
-#include "gfx/gfx.h"
+#include "gfx/display.h"
 #include "gfx/zoom.h"
 
 namespace {

@@ -1,6 +1,6 @@
 # The browser build, configured with Emscripten's tool chain (the web preset:
 # cmake --preset web; tools/web.sh builds on it): the windowed game
-# over the web layer (cmake/platforms/web.cmake) as dotwick.js and dotwick.wasm, the page beside them,
+# over the web layer (cmake/platforms/emscripten.cmake) as dotwick.js and dotwick.wasm, the page beside them,
 # the shipped maps in maps/, and the tests that drive the page in headless
 # Chromium (label web).
 message(STATUS "Web build: the page and its module; "

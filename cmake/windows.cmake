@@ -21,10 +21,16 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
   INTERFACE_LINK_LIBRARIES
     "${DOTWICK_ALLEGRO_PREFIX}/lib/liballeg.a;gdi32;winmm;ole32;dxguid;dinput;ddraw;dsound")
 
-# Nothing but Windows' own DLLs beside the programs.
+# Each program carries the version record and the icon; the windowed one
+# opens no console. Nothing but Windows' own DLLs beside the programs.
+set(DOTWICK_ICON_FILE ${CMAKE_SOURCE_DIR}/gfx/dotwick.ico)
+configure_file(gfx/dotwick.rc.in ${CMAKE_BINARY_DIR}/dotwick.rc @ONLY)
+list(APPEND DOTWICK_PROGRAM_SOURCES ${CMAKE_BINARY_DIR}/dotwick.rc)
 foreach(program dotwick dotwick_con)
+  target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/dotwick.rc)
   target_link_options(${program} PRIVATE -static)
 endforeach()
+set_target_properties(dotwick PROPERTIES WIN32_EXECUTABLE ON)
 
 # The floor of the programs' processor share under Wine, for tests/e2e/pace.py;
 # not in the zip.

@@ -6,7 +6,7 @@
 
 #include "draw/images.h"
 #include "game/game.h"
-#include "gfx/gfx.h"
+#include "gfx/display.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "draw/images.h"
 #include "draw/status.h"
 #include "game/game.h"
-#include "gfx/gfx.h"
+#include "gfx/input.h"
+#include "gfx/system.h"
 
 namespace {
 

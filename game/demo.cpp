@@ -22,7 +22,9 @@
 #include "game/random.h"
 #include "util/memory.h"
 #include "util/text.h"
-#include "gfx/gfx.h"
+#include "gfx/input.h"
+#include "gfx/system.h"
+#include "gfx/games.h"
 
 namespace {
 

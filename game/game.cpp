@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/maze.h"
-#include "gfx/gfx.h"
+#include "gfx/display.h"
 
 std::int32_t quit = 0;
 

@@ -7,7 +7,6 @@
 #include "game/demo.h"
 #include "game/game.h"
 #include "game/maze.h"
-#include "gfx/gfx.h"
 #include "util/arith.h"
 
 namespace {
@@ -105,22 +104,6 @@ void lose_life(Game *game)
     pace_sleep(LIFE_LOST_PAUSE_MS);
 }
 
-#ifdef DOTWICK_TURNED_GHOST
-// A test build's one changed rule, to show that a demo's check can fail: the
-// first ghost that would keep its way at a decision turns round instead.
-void turn_round_once(Ghost *ghost, std::int32_t exits)
-{
-    static bool turned = false;
-    const std::int32_t back = ghost->dir == DIR_LEFT ? DIR_RIGHT : ghost->dir == DIR_RIGHT ? DIR_LEFT
-                            : ghost->dir == DIR_UP   ? DIR_DOWN  : DIR_UP;
-    if (turned || !(exits & back))
-        return;
-    turned = true;
-    ghost->dir = back;
-    std::printf("Turned round at frame %d\n", static_cast<int>(demo_frame_number()));
-}
-#endif
-
 }  // namespace
 
 void move_ghost(Game *game, Ghost *ghost)
@@ -163,12 +146,8 @@ void choose_direction(Game *game, Ghost *ghost, std::int32_t tx, std::int32_t ty
     if (ghost->dir & exits) {
         const int r = ghost_draw() % 100;
         const int keep_max = count_bits(exits) <= 2 ? KEEP_IN_CORRIDOR : KEEP_AT_JUNCTION;
-        if (r <= keep_max) {
-#ifdef DOTWICK_TURNED_GHOST
-            turn_round_once(ghost, exits);
-#endif
+        if (r <= keep_max)
             return;
-        }
     }
     std::int32_t mask = toward(ghost, exits, tx, ty);
     if ((ghost_draw() & 15) == 0)

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gfx/gfx.h"
+#include "gfx/system.h"
+#include "gfx/places.h"
 #include "util/text.h"
 
 namespace {

@@ -12,7 +12,9 @@
 #include "game/keep.h"
 #include "game/options.h"
 #include "game/play.h"
-#include "gfx/gfx.h"
+#include "gfx/display.h"
+#include "gfx/system.h"
+#include "gfx/games.h"
 #include "util/memory.h"
 
 namespace {

@@ -5,12 +5,8 @@
 
 #include <cstdio>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "game/game.h"
+#include "gfx/places.h"
 #include "util/text.h"
 
 namespace {
@@ -99,42 +95,6 @@ bool regular_file(const char *path)
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-#ifndef _WIN32
-// Opens path for reading without waiting: the name may have been swapped
-// for a FIFO since it was looked up, and a FIFO's open would wait for a
-// writer for ever. The descriptor is then kept only if it is a regular file,
-// and reads on it block again as a file's do.
-std::FILE *open_without_waiting(const char *path)
-{
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info;
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE *file = fdopen(fd, "rb");
-    if (!file)
-        close(fd);
-    return file;
-}
-#else
-// Windows has no FIFOs to swap in: open, then check the file that was opened.
-std::FILE *open_without_waiting(const char *path)
-{
-    std::FILE *file = std::fopen(path, "rb");
-    struct stat info;
-    if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
-        std::fclose(file);
-        file = nullptr;
-    }
-    return file;
-}
-#endif
-
 }  // namespace
 
 Game *new_maze_game(std::int32_t cols, std::int32_t rows)
@@ -158,7 +118,7 @@ void delete_maze_game(Game *game)
 std::FILE *open_regular_file(const char *path)
 {
     // Binary mode: the same bytes on every system, CR LF line ends included.
-    return regular_file(path) ? open_without_waiting(path) : nullptr;
+    return regular_file(path) ? gfx_open_without_waiting(path) : nullptr;
 }
 
 std::FILE *open_map(const char *path)

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <string>
 
+#include "gfx/places.h"
+#include "gfx/system.h"
 #include "util/text.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/gfx.h"
+#include "gfx/display.h"
+#include "gfx/input.h"
 
 // The actions whose keys the settings file names, in its order.
 constexpr std::int32_t KEYED_ACTIONS = 9;

@@ -11,7 +11,9 @@
 #include "game/ghost.h"
 #include "game/maze.h"
 #include "game/player.h"
-#include "gfx/gfx.h"
+#include "gfx/display.h"
+#include "gfx/input.h"
+#include "gfx/system.h"
 
 namespace {
 

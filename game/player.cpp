@@ -5,7 +5,7 @@
 #include "game/demo.h"
 #include "game/game.h"
 #include "game/maze.h"
-#include "gfx/gfx.h"
+#include "gfx/input.h"
 
 namespace {
 

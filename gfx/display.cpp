@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gfx/display.h"
 #include "gfx/layer.h"
 #include "gfx/platform.h"
+#include "gfx/system.h"
 #include "gfx/zoom.h"
 
 DisplayOptions display_options = {1, 0, 0};

@@ -22,7 +22,10 @@
 #include <cstring>
 #include <string>
 
-#include "gfx/gfx.h"
+#include "gfx/display.h"
+#include "gfx/input.h"
+#include "gfx/system.h"
+#include "gfx/games.h"
 #include "gfx/keys.h"
 #include "gfx/pad.h"
 

@@ -8,6 +8,7 @@
 // game reads between frames.
 #include <chrono>
 
+#include "gfx/input.h"
 #include "gfx/keys.h"
 #include "gfx/layer.h"
 #include "gfx/platform.h"

@@ -3,7 +3,7 @@
 // and what bind_action_keys made of them.
 #include "gfx/keys.h"
 
-#include "gfx/gfx.h"
+#include "gfx/input.h"
 
 // A row's platform key: the page's code on the web, the scancode elsewhere.
 #ifdef __EMSCRIPTEN__

@@ -3,7 +3,9 @@
 // window.cpp makes the game's windows and draws in them; input.cpp and
 // gamepad.cpp read the keys, the focus and the first pad; system.cpp takes
 // the process's signals and ends it; variant.cpp holds what the console
-// variant changes. What only one platform has is behind platform.h.
+// variant changes. Each includes the part of the face it implements
+// (gfx/display.h, input.h, system.h, games.h; places.h is folders_*.cpp's).
+// What only one platform has is behind platform.h.
 #pragma once
 
 #include <allegro.h>
@@ -11,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "gfx/gfx.h"
+#include "gfx/display.h"
 #include "gfx/pad.h"
 
 // What the console variant (built with DOTWICK_CONSOLE) changes.

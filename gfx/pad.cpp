@@ -1,7 +1,7 @@
 // The gamepad's mapping to action codes.
 #include "gfx/pad.h"
 
-#include "gfx/gfx.h"
+#include "gfx/input.h"
 #include "util/arith.h"
 
 namespace {

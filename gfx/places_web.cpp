@@ -1,12 +1,13 @@
 // A player's files in the browser: one folder of the module's memory file
 // system, which the page fills from its storage before the game starts
-// (web/keep.js) and which each replaced file is copied back to.
+// (web/keep.js) and which each replaced file is copied back to; the page
+// holds both its folder and the calls on its files here. Opening a named
+// file is open_posix.cpp's.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <string>
 
-#include "gfx/gfx.h"
 #include "gfx/places.h"
 
 namespace {

@@ -1,44 +1,28 @@
-// A player's files on Windows: %APPDATA%\Dotwick, LockFileEx, _commit and a
-// rename that replaces the old file.
+// A player's files on Windows: LockFileEx, _commit and a rename that
+// replaces the old file. The folders are the layer's (folders_win32.cpp).
 #include <io.h>
-// Windows names a bitmap record BITMAP too: out of the way of the layer's.
-#define BITMAP WINDOWS_BITMAP
+#include <sys/stat.h>
 #include <windows.h>
-#undef BITMAP
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-#include "gfx/gfx.h"
 #include "gfx/places.h"
 
 namespace {
 
 HANDLE lock_handle = INVALID_HANDLE_VALUE;  // the one lock file held
 
-// %APPDATA%\Dotwick\, or "" without APPDATA.
-std::string appdata_folder()
-{
-    const char *appdata = std::getenv("APPDATA");
-    if (!appdata || appdata[0] == '\0')
-        return "";
-    return with_separator(appdata, '\\') + PLACES_FOLDER_WINDOWS + "\\";
-}
-
 }  // namespace
 
-std::string gfx_data_folder()
+// Windows has no FIFOs to swap in: open, then check the file that was opened.
+std::FILE *gfx_open_without_waiting(const char *path)
 {
-    const std::string folder = appdata_folder();
-    std::error_code ignored;
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);
-    return folder;
+    std::FILE *file = std::fopen(path, "rb");
+    struct stat info;
+    if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    return file;
 }
-
-std::string gfx_config_folder() { return appdata_folder(); }
 
 int gfx_lock_file(const char *path)
 {

@@ -13,6 +13,7 @@
 #include "gfx/layer.h"
 #include "gfx/platform.h"
 #include "gfx/sleep_slice.h"
+#include "gfx/system.h"
 
 std::atomic<int> quit_asked{0};
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "gfx/display.h"
+#include "gfx/games.h"
 #include "gfx/layer.h"
 
 namespace {

@@ -1,18 +1,12 @@
-// A plain implementation of the graphics layer over a memory buffer.
+// The tests' graphics layer: a watcher of the null layer that records what
+// the game asked of it and answers its polls from a script, and the folders
+// of a player's files, pointed at a test's scratch folder.
 #include "tests/fake_gfx.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-struct BITMAP {
-    int width;
-    int height;
-};
+#include "gfx/gfx_null.h"
 
 namespace {
 
@@ -34,9 +28,71 @@ int holding = 0;  // hold_window calls not yet released
 int hold_count = 0;
 long unheld_count = 0;
 std::string places;
-int lock_fd = -1;
-int lock_count = 0;
 std::string note;
+
+void clear_pixels() { std::memset(pixels, 0, sizeof pixels); }
+
+void took_options(const DisplayOptions *options) { options_taken = *options; }
+
+void took_note(const char *text) { note = text; }
+
+void window_made(int, int)
+{
+    clear_pixels();
+    ++windows;
+}
+
+void window_gone() { --windows; }
+
+void pixel_set(int x, int y, int on)
+{
+    ++pixel_count;
+    if (holding == 0)
+        ++unheld_count;
+    pixel_calls_made.push_back({x, y, on});
+    if (x >= 0 && y >= 0 && x < fake::WIDTH && y < fake::HEIGHT)
+        pixels[y][x] = on ? 1 : 0;
+}
+
+void window_held()
+{
+    ++holding;
+    ++hold_count;
+}
+
+void window_released() { --holding; }
+
+void sign_shown(int paused) { event_log.push_back({fake::Event::SIGN, paused}); }
+
+int next_action()
+{
+    const int code = script_pos < script.size() ? script[script_pos++] : held;
+    event_log.push_back({fake::Event::POLL, code});
+    return code;
+}
+
+void keys_bound(int action, const int *keys, int count)
+{
+    bindings_made.push_back({action, std::vector<int>(keys, keys + count)});
+}
+
+int next_pause_request()
+{
+    ++pause_calls;
+    return pause_pos < pause_script.size() ? pause_script[pause_pos++] : PAUSE_NONE;
+}
+
+void notice_shown(const char *text, int is_error) { notices_shown.push_back({text, is_error}); }
+
+void slept(int ms) { event_log.push_back({fake::Event::DELAY, ms}); }
+
+const NullWatcher RECORDER = {
+    took_options, took_note, window_made, window_gone, pixel_set, window_held, window_released,
+    clear_pixels, sign_shown, next_action, keys_bound, next_pause_request, notice_shown, slept,
+};
+
+// Watching starts before main, so that a test that never resets is recorded too.
+[[maybe_unused]] const bool watching = (watch_null_layer(&RECORDER), true);
 
 }  // namespace
 
@@ -44,7 +100,7 @@ namespace fake {
 
 void reset()
 {
-    std::memset(pixels, 0, sizeof pixels);
+    clear_pixels();
     event_log.clear();
     script.clear();
     script_pos = 0;
@@ -61,9 +117,9 @@ void reset()
     hold_count = 0;
     unheld_count = 0;
     places.clear();
-    lock_count = 0;
     note.clear();
     gfx_unlock_file();
+    watch_null_layer(&RECORDER);
 }
 
 void script_actions(const std::vector<int> &codes)
@@ -109,6 +165,7 @@ int live_windows() { return windows; }
 const std::vector<Notice> &notices() { return notices_shown; }
 
 const DisplayOptions &display_options() { return options_taken; }
+
 int holds() { return hold_count; }
 
 int holds_open() { return holding; }
@@ -117,146 +174,13 @@ long unheld_pixel_calls() { return unheld_count; }
 
 void use_places(const std::string &folder) { places = folder.empty() ? "" : folder + "/"; }
 
-int locks_taken() { return lock_count; }
-
-bool lock_held() { return lock_fd >= 0; }
-
 const std::string &title_note() { return note; }
 
 const std::vector<Binding> &bindings() { return bindings_made; }
 
 }  // namespace fake
 
-void gfx_set_options(const DisplayOptions *options) { options_taken = *options; }
-
-const char *program_name() { return "dotwick"; }
-
-void show_notice(const char *text, int is_error) { notices_shown.push_back({text, is_error}); }
-
-int gfx_init() { return 0; }
-
-void gfx_exit() {}
-
-void gfx_reraise_signal() {}
-
-BITMAP *new_window(const char *, int width, int height, int, int)
-{
-    static BITMAP window;
-    window = BITMAP{width, height};
-    std::memset(pixels, 0, sizeof pixels);
-    ++windows;
-    return &window;
-}
-
-void destroy_window(BITMAP *window)
-{
-    if (window)
-        --windows;
-}
-
-void window_pixel(BITMAP *window, int x, int y, int on)
-{
-    if (!window)
-        return;
-    ++pixel_count;
-    if (holding == 0)
-        ++unheld_count;
-    pixel_calls_made.push_back({x, y, on});
-    if (x >= 0 && y >= 0 && x < fake::WIDTH && y < fake::HEIGHT)
-        pixels[y][x] = on ? 1 : 0;
-}
-
-void hold_window(BITMAP *window)
-{
-    if (!window)
-        return;
-    ++holding;
-    ++hold_count;
-}
-
-void release_window(BITMAP *window)
-{
-    if (window)
-        --holding;
-}
-
-void clear_window(BITMAP *window)
-{
-    if (window)
-        std::memset(pixels, 0, sizeof pixels);
-}
-
-void window_line(BITMAP *, int, int, int, int, int) {}
-
-void gfx_delay(int ms)
-{
-    std::fflush(stdout);
-    event_log.push_back({fake::Event::DELAY, ms});
-}
-
-int save_window(BITMAP *, const char *) { return 0; }
-
-void fatal(const char *message)
-{
-    std::printf("\nError - %s\n", message);
-    std::fprintf(stderr, "%s\n", message);
-    std::exit(1);
-}
-
-int read_action()
-{
-    int code = script_pos < script.size() ? script[script_pos++] : held;
-    event_log.push_back({fake::Event::POLL, code});
-    return code;
-}
-
-// key_by_name is the layer's own (gfx/keys.cpp): the names are the same.
-void bind_action_keys(int action, const int *keys, int count)
-{
-    bindings_made.push_back({action, std::vector<int>(keys, keys + count)});
-}
-
-int pause_request()
-{
-    ++pause_calls;
-    return pause_pos < pause_script.size() ? pause_script[pause_pos++] : PAUSE_NONE;
-}
-
+// The folders of a player's files: the scratch folder use_places named.
 std::string gfx_data_folder() { return places; }
 
 std::string gfx_config_folder() { return places; }
-
-// A real lock, as on the player's machine: tests run two writers.
-int gfx_lock_file(const char *path)
-{
-    gfx_unlock_file();
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    if (flock(fd, LOCK_EX) != 0) {
-        close(fd);
-        return -1;
-    }
-    lock_fd = fd;
-    ++lock_count;
-    return 0;
-}
-
-void gfx_unlock_file()
-{
-    if (lock_fd >= 0)
-        close(lock_fd);
-    lock_fd = -1;
-}
-
-int gfx_sync_file(std::FILE *file) { return std::fflush(file) == 0 ? fsync(fileno(file)) : -1; }
-
-int gfx_replace_file(const char *from, const char *to) { return std::rename(from, to); }
-
-void gfx_set_title_note(const char *text) { note = text; }
-
-int gfx_keeps_games() { return 0; }
-
-void gfx_offer_game(const unsigned char *, int) {}
-
-void show_paused(BITMAP *, int paused) { event_log.push_back({fake::Event::SIGN, paused}); }

@@ -1,13 +1,17 @@
-// The tests' graphics layer: the whole face of gfx/gfx.h over memory.
-// Keys come from a script, sleeps and polls are logged, and the pixels set
-// through window_pixel land in a 600 x 400 record.
+// The tests' graphics layer: the null layer (gfx/gfx_null.cpp) with a
+// recording part that watches it. Keys come from a script, sleeps and polls
+// are logged, and the pixels set through window_pixel land in a 600 x 400
+// record. The key table is the layer's own (gfx/keys.cpp), and a player's
+// files are the real POSIX calls (gfx/places_posix.cpp) with only their
+// folders pointed elsewhere (use_places).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "game/rules.h"
-#include "gfx/gfx.h"
+#include "gfx/display.h"
+#include "gfx/input.h"
 
 namespace fake {
 
@@ -26,7 +30,8 @@ struct Event {
 
 inline bool operator==(const Event &a, const Event &b) { return a.kind == b.kind && a.value == b.value; }
 
-// Forgets everything: pixels black, script and logs empty.
+// Forgets everything: pixels black, script and logs empty, no folder,
+// no lock held; and starts watching the null layer.
 void reset();
 
 // read_action returns these codes in turn, then 0 for ever.
@@ -88,10 +93,6 @@ long unheld_pixel_calls();
 // A player's files live in folder from now on: gfx_data_folder and
 // gfx_config_folder name it (with a separator), "" for none (after a reset).
 void use_places(const std::string &folder);
-
-// How many times gfx_lock_file took its lock, and whether one is held now.
-int locks_taken();
-bool lock_held();
 
 // What gfx_set_title_note last took.
 const std::string &title_note();

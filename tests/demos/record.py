@@ -7,12 +7,12 @@ change of the format), and check the unit test's coverage of them after.
     python3 tests/demos/record.py --build build-win --wine level4   # as wine_level4.dwd
 
 NAME is one of:
-  level1   tests/demos/corridor.txt as all three maps: the player in the
+  level1   tests/maps/corridor.txt as all three maps: the player in the
            corridor the ghosts come out into, a power pellet at its left
            end; Left to the pellet, then Right to meet the frightened ghosts
            and, once the fright is over, the hunting ones until the last
            life is lost
-  level4   tests/e2e/maps/last.txt as all three maps (three dots beside the
+  level4   tests/maps/last.txt as all three maps (three dots beside the
            start, the ghosts sealed in): Left held through three levels,
            then F12 held into level 4
   level14  the same, Left held through thirteen levels, then Escape
@@ -33,12 +33,8 @@ from test_demo import Growth, attract_shown  # noqa: E402
 
 
 def maps_for(name):
-    if name == "level1":
-        with open(os.path.join(HERE, "corridor.txt")) as f:
-            corridor = f.read()
-        return {m: corridor for m in rig.map_names()}
-    last = rig.fixture("last.txt")
-    return {m: last for m in rig.map_names()}
+    text = rig.fixture("corridor.txt" if name == "level1" else "last.txt")
+    return {m: text for m in rig.map_names()}
 
 
 def main():

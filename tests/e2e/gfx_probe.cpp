@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gfx/gfx.h"
+#include "gfx/display.h"
+#include "gfx/system.h"
 
 int main(int argc, char **argv)
 {

@@ -3,7 +3,7 @@ picture of its animation, the keys that end it, and the scores it shows
 after games.
 
 What the screen ought to show is composed by attract_rig from the game's
-own images. Fixture maps (tests/e2e/maps/), each with the ghosts sealed
+own images. Fixture maps (tests/maps/), each with the ghosts sealed
 beyond their gates and one dot the player cannot reach:
   attract_four.txt    four dots left of the start, then a wall: 40 points
   attract_nine.txt    nine dots left of the start: 90 points

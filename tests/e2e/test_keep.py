@@ -12,7 +12,7 @@ the scores, after the temporary file is written and before it is synced and
 renamed, so that a case can kill it there or hold it there while another
 program ends its game. Another (sleep_count.cpp) counts sleeps by length.
 
-Maps (tests/e2e/maps/): attract_four.txt, where holding Left eats four dots
+Maps (tests/maps/): attract_four.txt, where holding Left eats four dots
 (40 points) and nothing else can happen; attract_nine.txt, nine (90).
 """
 

@@ -9,7 +9,7 @@ program's sleeps by length, so a case knows how many frames were played
 (level 1 sleeps 35 ms after each) and that the pause is polling (it sleeps
 20 ms between looks), without timing anything.
 
-Maps (tests/e2e/maps/): row.txt, where the player runs left from cell
+Maps (tests/maps/): row.txt, where the player runs left from cell
 (10, 3) eating a dot every fourth frame; still.txt, the player walled in.
 """
 

@@ -2,7 +2,7 @@
 part free of chance: the ghosts are sealed in the corridors beyond their
 gates, which hold power pellets (no dots), and the player cannot reach them.
 
-Fixture maps (tests/e2e/maps/):
+Fixture maps (tests/maps/):
   row.txt     nine dots left of the start, then a wall
   route.txt   row 3 runs out of the left edge and in at the right; column 25
               branches up and down from it; the start has four dots on its right

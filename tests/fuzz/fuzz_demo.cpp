@@ -8,7 +8,9 @@
 
 #include "game/demo.h"
 #include "game/game.h"
-#include "gfx/gfx.h"
+#include "gfx/input.h"
+#include "gfx/system.h"
+#include "gfx/games.h"
 
 // What the reader's module needs of the game and the layer, none of which
 // the check calls.

@@ -11,6 +11,7 @@
 #include "game/demo.h"
 #include "game/game.h"
 #include "game/play.h"
+#include "gfx/system.h"
 #include "tests/fake_gfx.h"
 #include "tests/scripted_random.h"
 

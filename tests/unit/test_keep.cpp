@@ -2,6 +2,8 @@
 // and the stores that cannot be read, each named and left as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +29,18 @@ std::string slurp(const std::string &path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// True when the lock file at path is there and another open of it can
+// take its lock at once: whoever took it has let it go.
+bool lock_free(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return free;
 }
 
 void spit(const std::string &path, const std::string &text)
@@ -110,8 +124,7 @@ TEST_F(Keep, KeepingReadsTheFileAgainUnderTheLock)
     ASSERT_EQ(write_scores(&other, path), 0);
 
     ASSERT_EQ(keep_game(&mine, path, {50, 1, DAY}), 0);
-    EXPECT_EQ(fake::locks_taken(), 1);
-    EXPECT_FALSE(fake::lock_held()) << "the lock is let go";
+    EXPECT_TRUE(lock_free(path + ".lock")) << "the lock file was made and its lock let go";
     ScoreStore now;
     ASSERT_EQ(read_scores(&now, path), STORE_READ);
     EXPECT_EQ(now.best, 700);

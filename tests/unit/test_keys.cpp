@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/gfx.h"
+#include "gfx/input.h"
 #include "gfx/keys.h"
 
 namespace {

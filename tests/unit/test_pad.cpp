@@ -1,7 +1,7 @@
 // The gamepad's state turned into action codes, and its Start button.
 #include <gtest/gtest.h>
 
-#include "gfx/gfx.h"
+#include "gfx/input.h"
 #include "gfx/pad.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,6 +38,15 @@ const char *const CORRIDOR_MAP[PLAYFIELD_ROWS] = {
     "##############################", "##############################",
 };
 // clang-format on
+
+// The map rows with row r's text replaced.
+std::array<const char *, PLAYFIELD_ROWS> with_row(const char *const rows[PLAYFIELD_ROWS], int r, const char *text)
+{
+    std::array<const char *, PLAYFIELD_ROWS> out;
+    std::copy(rows, rows + PLAYFIELD_ROWS, out.begin());
+    out[r] = text;
+    return out;
+}
 
 // Runs each test in a fresh directory, since the game reads maps from there.
 class Loops : public testing::Test {
@@ -232,20 +242,8 @@ TEST_F(Loops, HighScoreTakesOnlyAHigherScoreAlsoOnQuit)
 
 // The corridor with a power pellet on the player's way: three frames after
 // it is eaten the ghosts are frightened and the pellets blink.
-// clang-format off
-const char *const PELLET_MAP[20] = {
-    "##############################", "##############################",
-    "##############################", "##############################",
-    "##############################", "#......@......@<............##",
-    "##############################", "##############################",
-    "##############################", "#############=###=############",
-    "==============================", "##############=#=#############",
-    "##############################", "##############################",
-    "##############################", "##############################",
-    "##############################", "##############################",
-    "##############################", "##############################",
-};
-// clang-format on
+const std::array<const char *, PLAYFIELD_ROWS> PELLET_MAP =
+    with_row(CORRIDOR_MAP, 5, "#......@......@<............##");
 
 // What a level played to its end leaves behind.
 struct Played {
@@ -274,7 +272,7 @@ protected:
     // Plays one level of PELLET_MAP on a fresh game with these scripts.
     Played play(const std::vector<int> &actions, const std::vector<int> &requests)
     {
-        write_map("map00.txt", PELLET_MAP);
+        write_map("map00.txt", PELLET_MAP.data());
         delete_game(game_);
         fake::reset();
         quit = 0;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "game/options.h"
-#include "gfx/gfx.h"
+#include "gfx/display.h"
+#include "gfx/input.h"
 #include "tests/command_line.h"
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"

@@ -9,7 +9,7 @@ README's figures; asserts nothing.
 - start to first picture: in the page, from the navigation's start to the
   first putImageData (the attract screen's opening picture); on Linux, from
   starting the program to the first capture of its window that shows it;
-- level-1 time per frame on tests/e2e/maps/still.txt: in the page, the mean
+- level-1 time per frame on tests/maps/still.txt: in the page, the mean
   gap between pushes of the canvas (the ghosts move every frame, so every
   frame pushes); on Linux, wall time over the 35 ms sleeps counted by
   tests/e2e/sleep_count.cpp;

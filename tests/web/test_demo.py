@@ -5,7 +5,7 @@ that download plays back exactly on the page.
 
     python3 tests/web/test_demo.py --web build-web --record NAME
 
-records the page's golden demo (tests/demos/NAME.dwd): tests/e2e/maps/last.txt
+records the page's golden demo (tests/demos/NAME.dwd): tests/maps/last.txt
 as all three maps, Left held through three levels, then F12 held into level 4.
 """
 

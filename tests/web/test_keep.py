@@ -1,7 +1,7 @@
 """What the page keeps: the game starts with its scores kept in the page's
 storage, so TOP shows the best after a reload; "Forget my scores" clears
 them; the pace and the keys chosen on the page reach the game through the
-settings file the page keeps, and the zoom chosen stays. Fixture maps as in test_web (tests/e2e/maps/):
+settings file the page keeps, and the zoom chosen stays. Fixture maps as in test_web (tests/maps/):
 attract_four.txt gives 40 points when Left is held.
 """
 

@@ -1,7 +1,7 @@
 """The game in a web page: the built page served on 127.0.0.1 in headless
 Chromium, with real key and mouse events, and the canvas's pixels compared
 with the golden pictures of the Linux end-to-end cases (tests/e2e/golden/)
-on the same fixture maps (tests/e2e/maps/, described in test_play), handed
+on the same fixture maps (tests/maps/, described in test_play), handed
 to the page through its own map picker.
 """
 

@@ -8,7 +8,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # tests/e2e
 GOLDEN_DIR = os.path.join(HERE, "golden")
-FIXTURE_DIR = os.path.join(HERE, "maps")
+FIXTURE_DIR = os.path.join(os.path.dirname(HERE), "maps")  # tests/maps, every test map
 CONFIG_FILE = "e2e-rig.json"  # in the top of each build tree
 
 config = {

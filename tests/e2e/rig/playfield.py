@@ -62,7 +62,7 @@ def shipped_maps():
 
 
 def fixture(name):
-    """The text of a fixture map under tests/e2e/maps/."""
+    """The text of a fixture map under tests/maps/."""
     with open(os.path.join(FIXTURE_DIR, name)) as f:
         return f.read()
 

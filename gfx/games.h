@@ -1,0 +1,13 @@
+// The graphics layer's hand-over of recorded games: the page keeps every
+// game for the player to download; the programs keep theirs in a file named
+// with --record. Each layer implements it: the desktop's window.cpp,
+// gfx_web.cpp, gfx_null.cpp.
+#pragma once
+
+// Non-zero where every game is recorded for the player to keep (the page
+// offers each as a download); the programs record only with --record.
+int gfx_keeps_games();
+
+// Hands a recorded game's bytes to the player: the page offers them as
+// "Save this game"; the programs, which keep theirs in a file, ignore it.
+void gfx_offer_game(const unsigned char *bytes, int size);

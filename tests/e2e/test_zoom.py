@@ -5,13 +5,17 @@ centred on black at the largest zoom that fits. A zoomed picture reduced by
 its zoom is the zoom-1 picture, pixel for pixel."""
 
 import os
+import shutil
 import signal
+import tempfile
 import unittest
 
 import rig
+from test_soak import SleepCounts
 
 BLACK = (0, 0, 0)
 TEAL = (0, 128, 128)
+LOOK_MS = 20  # the pause's sleep between looks at the keys
 
 
 def level_maps():
@@ -53,8 +57,9 @@ def capture_large(x, window, band_pixels=2000000):
 
 
 class ZoomCase(rig.XCase):
-    def launch_with(self, which, args, maps=None):
-        return self.launch(self.program(which), level_maps() if maps is None else maps, args=args)
+    def launch_with(self, which, args, maps=None, env=None):
+        return self.launch(self.program(which), level_maps() if maps is None else maps, args=args,
+                           env=env)
 
     def reduced_level_start(self, area, n, timeout=30, prog=None):
         """Holds Left until the area of the screen, reduced by n, shows a
@@ -137,7 +142,17 @@ class Zoom(ZoomCase):
         self.which = "dotwick"
         sign = rig.read_png(os.path.join(rig.GOLDEN_DIR, "paused_sign.png"))
         area = (260, 188, 80, 24)  # the sign, in the game window
-        prog = self.launch_with("dotwick", ["--zoom", "3"])
+        # The program's sleeps are counted (sleep_count.cpp): the pause looks
+        # at the keys between sleeps of LOOK_MS.
+        scratch = tempfile.mkdtemp(prefix="dotwick-zoom-")
+        self.addCleanup(shutil.rmtree, scratch, True)
+        sleeps = SleepCounts(os.path.join(scratch, "sleeps"))
+        self.addCleanup(sleeps.close)
+        env = {"LD_PRELOAD": rig.build_tool("sleep_count", "libsleep_count.so"),
+               "DOTWICK_SLEEP_COUNTS": sleeps.path}
+        if rig.config["sanitized"]:
+            env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        prog = self.launch_with("dotwick", ["--zoom", "3"], env=env)
         display = rig.find_window(self.x, 1800, 1200)
         start = self.reduced_level_start((display.x, display.y, 1800, 1200), 3, prog=prog)
 
@@ -151,10 +166,17 @@ class Zoom(ZoomCase):
                 small = reduce(capture_large(self.x, display), 3)
                 return small is not None and (small.crop(*area) == sign) == shown
             return look
-        rig.press(self.x, "p", hold=0.2)
-        rig.wait_for(sign_shown(True), what="the pause sign on the screen zoomed 3 times")
-        rig.press(self.x, "p", hold=0.2)
-        rig.wait_for(sign_shown(False), what="the pause sign gone from the screen zoomed 3 times")
+        # P is held until its effect shows, so a loaded machine cannot let a
+        # short press fall between two looks at the keys. A press counts once
+        # P was seen up at two looks in a row: before the second press, the
+        # pause has looked at the keys in a few more of its sleeps.
+        with rig.held(self.x, "p"):
+            rig.wait_for(sign_shown(True), what="the pause sign on the screen zoomed 3 times")
+        looks = sleeps.counts()[LOOK_MS]
+        rig.wait_for(lambda: sleeps.counts()[LOOK_MS] >= looks + 3,
+                     what="the pause to look at the keys with P up")
+        with rig.held(self.x, "p"):
+            rig.wait_for(sign_shown(False), what="the pause sign gone from the screen zoomed 3 times")
         prog.end()
 
 

@@ -14,6 +14,7 @@
 #include "game/play.h"
 #include "gfx/gfx.h"
 #include "util/memory.h"
+#include "util/text.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int show_kept_scores()
 {
     ScoreStore store;
     read_scores(&store, scores_path());
-    show_notice(scores_report(&store).c_str(), 0);
+    show_notice(scores_report(&store).c_str(), 0);  // names no file: every line is the store's, checked
     return 0;
 }
 
@@ -35,7 +36,7 @@ void open_kept_scores(Game *game)
 {
     kept_path = scores_path();
     if (kept_path.empty())
-        show_notice((std::string(program_name()) + ": no folder to keep scores in; they are not kept\n").c_str(), 1);
+        say(SAY_ERROR_NOTICE, "{}: no folder to keep scores in; they are not kept\n", {program_name()});
     ScoreStore store;
     if (read_scores(&store, kept_path) == STORE_UNREADABLE)
         kept_path.clear();

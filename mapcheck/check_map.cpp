@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "game/actor.h"
 #include "game/game.h"
@@ -55,9 +56,12 @@ struct Content {
 [[gnu::format(printf, 3, 0)]] void say(Report *report, const char *kind, const char *format,
                                        std::va_list args)
 {
-    std::printf("%s: %s", report->name.c_str(), kind);
-    std::vprintf(format, args);
-    std::putchar('\n');
+    std::va_list sized;
+    va_copy(sized, args);
+    std::string detail(static_cast<std::size_t>(std::vsnprintf(nullptr, 0, format, sized)), '\0');
+    va_end(sized);
+    std::vsnprintf(detail.data(), detail.size() + 1, format, args);
+    ::say(SAY_OUT, "{}: " + std::string(kind) + detail + "\n", {report->name});
 }
 
 [[gnu::format(printf, 2, 3)]] void fault(Report *report, const char *format, ...)
@@ -520,14 +524,14 @@ void judge(Report *report, Content *content, const char *path)
 // The last line: sound, or the count of faults, and any warnings.
 void summary(const Report *report)
 {
-    const char *name = report->name.c_str();
+    std::string line = "{}: ";
     if (report->faults == 0)
-        std::printf("%s: sound", name);
+        line += "sound";
     else
-        std::printf("%s: %d fault%s", name, report->faults, report->faults == 1 ? "" : "s");
+        line += std::to_string(report->faults) + (report->faults == 1 ? " fault" : " faults");
     if (report->warnings > 0)
-        std::printf(", %d warning%s", report->warnings, report->warnings == 1 ? "" : "s");
-    std::putchar('\n');
+        line += ", " + std::to_string(report->warnings) + (report->warnings == 1 ? " warning" : " warnings");
+    ::say(SAY_OUT, line + "\n", {report->name});
 }
 
 void cannot_read(Report *report)

@@ -13,6 +13,7 @@
 #include "game/keep.h"
 #include "game/maze.h"
 #include "game/options.h"
+#include "mapcheck/check_map.h"
 #include "tests/command_line.h"
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"
@@ -165,6 +166,11 @@ TEST(Door, EveryMessageNamesItsNameEscaped)
              return said_by([&] { read_scores(&store, dir + "/" + name); });
          },
          "dotwick: scores file DIR/@ left as it is: ", false},
+        {"the map checker's report",
+         [](const std::string &name, const std::string &dir) {
+             return said_by([&] { check_map_file((dir + "/" + name).c_str()); });
+         },
+         "DIR/@: cannot be read", false},
     };
     const std::string dir = new_scratch_dir("messages");
     ASSERT_FALSE(dir.empty());

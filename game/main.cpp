@@ -26,7 +26,7 @@ int show_kept_scores()
 {
     ScoreStore store;
     read_scores(&store, scores_path());
-    show_notice(scores_report(&store).c_str(), 0);  // names no file: every line is the store's, checked
+    say(SAY_OUT_NOTICE, scores_report(&store));  // no name in it: the scores and dates the reader checked
     return 0;
 }
 

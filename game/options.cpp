@@ -492,13 +492,13 @@ void read_settings_text(Options *options, const std::string &text, const std::st
     std::vector<std::string> bad;
     apply_settings_lines(options, text, TAKE_ALL, &bad);
     std::string lines;
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
     for (std::size_t i = 0; i < bad.size(); i += 2) {
         lines += "{}: {}:{}: {}; the line is ignored\n";
         names.insert(names.end(), {program_name(), file, bad[i], bad[i + 1]});
     }
     if (!lines.empty())
-        say(SAY_ERROR_NOTICE, lines, names);
+        say_named(SAY_ERROR_NOTICE, lines, names.data(), names.size());
 }
 
 void read_settings_file(Options *options, const std::string &path, bool named)

@@ -5,7 +5,7 @@
 
 #include "gfx/gfx.h"
 
-std::string shown_name(const std::string &text)
+std::string shown_name(std::string_view text)
 {
     static constexpr char HEX[] = "0123456789abcdef";
     std::string out;
@@ -28,17 +28,18 @@ std::string shown_name(const std::string &text)
     return out;
 }
 
-std::string shown_name(const char *text) { return shown_name(std::string(text)); }
+std::string shown_name(const char *text) { return shown_name(std::string_view(text)); }
 
-void say(SayTo to, const std::string &text, const std::vector<std::string> &names)
+void say_named(SayTo to, std::string_view text, const std::string_view *names, std::size_t count)
 {
     std::string line;
     std::size_t next = 0, start = 0, mark;
-    while ((mark = text.find("{}", start)) != std::string::npos && next < names.size()) {
-        line += text.substr(start, mark - start) + shown_name(names[next++]);
+    while ((mark = text.find("{}", start)) != std::string_view::npos && next < count) {
+        line.append(text.substr(start, mark - start));
+        line += shown_name(names[next++]);
         start = mark + 2;
     }
-    line += text.substr(start);
+    line.append(text.substr(start));
     if (to == SAY_OUT_NOTICE || to == SAY_ERROR_NOTICE)
         show_notice(line.c_str(), to == SAY_ERROR_NOTICE);
     else

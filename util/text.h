@@ -3,13 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
-#include <vector>
+#include <string_view>
 
 // text with its control characters written as escapes (\n, \t, \x1b, \x00
 // ...), so that a name or an argument can never reach the terminal raw;
 // every other byte, UTF-8 included, stays as it is.
-std::string shown_name(const std::string &text);
+std::string shown_name(std::string_view text);
 std::string shown_name(const char *text);
 
 // Where say sends a line.
@@ -21,10 +23,16 @@ enum SayTo : std::int32_t {
 };
 
 // The door for every line a player sees that names a file, a value or a
-// setting: text with each "{}" replaced by the next of names, shown with
-// shown_name, sent where to says. The text is the program's own; only
-// names come from outside.
-void say(SayTo to, const std::string &text, const std::vector<std::string> &names = {});
+// setting: text with each "{}" replaced by the next of the count names,
+// shown with shown_name, sent where to says. The text is the program's own;
+// only names come from outside.
+void say_named(SayTo to, std::string_view text, const std::string_view *names, std::size_t count);
+
+// The same door with the names written out: say(SAY_ERROR, "Error with file {}\n", {path}).
+inline void say(SayTo to, std::string_view text, std::initializer_list<std::string_view> names = {})
+{
+    say_named(to, text, names.begin(), names.size());
+}
 
 // value with digits places after the point, as "%.*f" prints it.
 std::string decimals(double value, std::int32_t digits);

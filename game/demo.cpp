@@ -286,7 +286,7 @@ void write_out()
     state.written = state.bytes.size;
     if (ok)
         return;
-    std::fprintf(stderr, "Demo %s: could not be written; the game goes on unrecorded\n", state.name.c_str());
+    say(SAY_ERROR, "Demo {}: could not be written; the game goes on unrecorded\n", {state.name});
     std::fclose(state.file);
     state.file = nullptr;
     state.mode = MODE_OFF;
@@ -312,8 +312,8 @@ void go_out_of_step()
     state.out_of_step = true;
     state.status = 1;
     const std::int32_t frame = state.frames > 0 ? state.frames : 1;
-    std::fprintf(stderr, "Demo %s: out of step at frame %d (level %d)\n", state.name.c_str(),
-                 static_cast<int>(frame), static_cast<int>(state.level + 1));
+    say(SAY_ERROR, "Demo {}: out of step at frame {} (level {})\n",
+        {state.name, std::to_string(frame), std::to_string(state.level + 1)});
     quit = 1;
 }
 
@@ -399,7 +399,7 @@ void print_playback_end(Game *game)
     // play or while paused, the close button or a signal. Every picture so
     // far matched, so the playback stopped; it did not go out of step.
     if (!whole && (state.stopped || quit)) {
-        std::printf("Demo %s: stopped at frame %d\n", state.name.c_str(), static_cast<int>(state.frames));
+        say(SAY_OUT, "Demo {}: stopped at frame {}\n", {state.name, std::to_string(state.frames)});
         return;
     }
     if (!whole) {
@@ -408,20 +408,20 @@ void print_playback_end(Game *game)
         return;
     }
     if (!state.timed) {
-        std::printf("Demo %s: %d frames, score %d, played exactly\n", state.name.c_str(), static_cast<int>(frames),
-                    static_cast<int>(score));
+        say(SAY_OUT, "Demo {}: {} frames, score {}, played exactly\n",
+            {state.name, std::to_string(frames), std::to_string(score)});
         return;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - state.started).count();
-    std::printf("Demo %s: %d frames in %.3f s (%.0f frames/s)\n", state.name.c_str(), static_cast<int>(frames),
-                seconds, seconds > 0 ? frames / seconds : 0.0);
+    say(SAY_OUT, "Demo {}: {} frames in {} s ({} frames/s)\n",
+        {state.name, std::to_string(frames), decimals(seconds, 3), decimals(seconds > 0 ? frames / seconds : 0.0, 0)});
 }
 
 // Names a demo that will not be played, and why, as an error notice: the
 // display is not open yet.
 void refuse(const char *name, DemoFault fault)
 {
-    show_notice(("Demo " + shown_name(name) + ": " + demo_fault_text(fault) + "\n").c_str(), 1);
+    say(SAY_ERROR_NOTICE, "Demo {}: {}\n", {name, demo_fault_text(fault)});
 }
 
 }  // namespace
@@ -505,7 +505,7 @@ void start_recording(const char *path)
     if (path) {
         state.file = std::fopen(path, "wb");
         if (!state.file) {
-            std::fprintf(stderr, "Demo %s: could not be made; the game goes on unrecorded\n", state.name.c_str());
+            say(SAY_ERROR, "Demo {}: could not be made; the game goes on unrecorded\n", {state.name});
             return;
         }
     }
@@ -631,7 +631,7 @@ void end_demo_game(Game *game)
         write_out();
         gfx_offer_game(state.bytes.data, static_cast<int>(state.bytes.size));
         if (state.file && std::fclose(state.file) != 0)
-            std::fprintf(stderr, "Demo %s: could not be written; the game goes on unrecorded\n", state.name.c_str());
+            say(SAY_ERROR, "Demo {}: could not be written; the game goes on unrecorded\n", {state.name});
         state.file = nullptr;
     } else if (state.mode == MODE_PLAYING) {
         print_playback_end(game);

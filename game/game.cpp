@@ -5,6 +5,7 @@
 
 #include "game/maze.h"
 #include "gfx/display.h"
+#include "util/text.h"
 
 std::int32_t quit = 0;
 
@@ -23,7 +24,7 @@ Game *new_game(std::int32_t cols, std::int32_t rows)
 void delete_game(Game *game)
 {
     if (!game) {
-        std::fputs("Don't pass NULL to delete_game\n", stderr);
+        say(SAY_ERROR, "Don't pass NULL to delete_game\n");
         return;
     }
     destroy_window(game->window);

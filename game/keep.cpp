@@ -23,16 +23,14 @@ constexpr std::int32_t NUMBER_DIGITS_MAX = 9;
 StoreRead unreadable(ScoreStore *store, const std::string &path, const std::string &why)
 {
     clear_scores(store);
-    std::fprintf(stderr, "%s: scores file %s left as it is: %s\n", program_name(), shown_name(path.c_str()).c_str(),
-                 why.c_str());
+    say(SAY_ERROR, "{}: scores file {} left as it is: {}\n", {program_name(), path, why});
     return STORE_UNREADABLE;
 }
 
 // The one line for a store that could not be written.
 int not_written(const std::string &path, const std::string &why)
 {
-    std::fprintf(stderr, "%s: scores not kept in %s: %s\n", program_name(), shown_name(path.c_str()).c_str(),
-                 why.c_str());
+    say(SAY_ERROR, "{}: scores not kept in {}: {}\n", {program_name(), path, why});
     return -1;
 }
 

@@ -16,6 +16,7 @@
 #include "gfx/system.h"
 #include "gfx/games.h"
 #include "util/memory.h"
+#include "util/text.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int show_kept_scores()
 {
     ScoreStore store;
     read_scores(&store, scores_path());
-    show_notice(scores_report(&store).c_str(), 0);
+    say(SAY_OUT_NOTICE, scores_report(&store));  // no name in it: the scores and dates the reader checked
     return 0;
 }
 
@@ -37,7 +38,7 @@ void open_kept_scores(Game *game)
 {
     kept_path = scores_path();
     if (kept_path.empty())
-        show_notice((std::string(program_name()) + ": no folder to keep scores in; they are not kept\n").c_str(), 1);
+        say(SAY_ERROR_NOTICE, "{}: no folder to keep scores in; they are not kept\n", {program_name()});
     ScoreStore store;
     if (read_scores(&store, kept_path) == STORE_UNREADABLE)
         kept_path.clear();

@@ -72,7 +72,7 @@ MapEnd read_cells(Game *game, MapSource *source, const char *path, KeepReading k
             if (read == READ_STOPPED)
                 return MAP_STOPPED;
             if (read == FILE_ENDED) {
-                std::fprintf(stderr, "Unexpected EOF in %s\n", shown_name(path).c_str());
+                say(SAY_ERROR, "Unexpected EOF in {}\n", {path});
                 return MAP_CUT_SHORT;
             }
             if (taken)
@@ -125,7 +125,7 @@ std::FILE *open_map(const char *path)
 {
     std::FILE *file = open_regular_file(path);
     if (!file)
-        std::fprintf(stderr, "Error with file %s\n", shown_name(path).c_str());
+        say(SAY_ERROR, "Error with file {}\n", {path});
     return file;
 }
 

@@ -1,12 +1,16 @@
-// The command line: long options, each as "--name value" or "--name=value".
+// The options: one table, a row an option, and the one reader that takes
+// each from the command line ("--name value" or "--name=value") or from a
+// settings line ("name = value").
 #include "game/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <string>
+#include <vector>
 
 #include "gfx/places.h"
 #include "gfx/system.h"
@@ -14,195 +18,168 @@
 
 namespace {
 
+// clang-format off
+// Each row: its name, settings name, kind, range, default, --help's word
+// and line(s), whether it changes play, and the fields it sets.
+const OptionRow OPTION_ROWS[] = {
+    {"zoom", "zoom", KIND_ZOOM, 1, ZOOM_MAX, 1, "N",
+     "draw every pixel as an N x N block, N from 1 to 8",
+     "--zoom auto     the largest zoom whose window fits the desktop", 0,
+     [](Options *o) { return &o->display.zoom; }, nullptr, nullptr, 0},
+    {"fullscreen", "fullscreen", KIND_SWITCH, 0, 1, 0, nullptr,
+     "fill the desktop at its own resolution, the game centred\n"
+     "at the largest zoom that fits (no change of display mode)", nullptr, 0,
+     [](Options *o) { return &o->display.fullscreen; }, nullptr, nullptr, 0},
+    {"autopause", "autopause", KIND_SWITCH, 0, 1, 0, nullptr,
+     "pause play when the window loses the keyboard focus", nullptr, 0,
+     [](Options *o) { return &o->display.autopause; }, nullptr, nullptr, 0},
+    {"maps", "maps", KIND_FOLDER, 0, 0, 0, "DIR",
+     "read map00.txt, map01.txt and map02.txt from DIR", nullptr, 0,
+     nullptr, [](Options *o) { return &o->maps_dir; }, nullptr, 0},
+    {"keep-scores", "keep-scores", KIND_SWITCH, 0, 1, 0, nullptr,
+     "keep the best score and the last games between runs", nullptr, 0,
+     [](Options *o) { return &o->keep_scores; }, nullptr, nullptr, 0},
+    {"scores", nullptr, KIND_SCORES, 0, 0, 0, nullptr,
+     "show the kept best score and last games, and exit", nullptr, 0,
+     nullptr, nullptr, nullptr, 0},
+    {"pace", "pace", KIND_NUMBER, PACE_MIN, PACE_FULL, PACE_FULL, "PERCENT",
+     "play at PERCENT of the game's speed, 25 to 100", nullptr, 1,
+     [](Options *o) { return &o->pace; }, nullptr, nullptr, 0},
+    {"config", nullptr, KIND_FILE, 0, 0, 0, "FILE",
+     "read the settings from FILE", nullptr, 0,
+     nullptr, [](Options *o) { return &o->config; }, nullptr, 0},
+    {"record", nullptr, KIND_FILE, 0, 0, 0, "FILE",
+     "record the first game as a demo in FILE", nullptr, 0,
+     nullptr, [](Options *o) { return &o->record_path; }, nullptr, 0},
+    {"playdemo", nullptr, KIND_FILE, 0, 0, 0, "FILE",
+     "play the demo in FILE, checking every picture", nullptr, 0,
+     nullptr, [](Options *o) { return &o->demo_path; }, [](Options *o) { return &o->demo_timed; }, 0},
+    {"timedemo", nullptr, KIND_FILE, 0, 0, 0, "FILE",
+     "play the demo in FILE with no sleeps and time it", nullptr, 0,
+     nullptr, [](Options *o) { return &o->demo_path; }, [](Options *o) { return &o->demo_timed; }, 1},
+    {"seed", nullptr, KIND_NUMBER, 0, 2147483647, 0, "N",
+     "play with the ghosts' draws from a portable generator\n"
+     "seeded with N", nullptr, 0,
+     [](Options *o) { return &o->seed; }, nullptr, [](Options *o) { return &o->seeded; }, 1},
+    {"speed", nullptr, KIND_DOUBLING, 2, 8, 1, "N",
+     "play a demo N (2, 4 or 8) times as fast", nullptr, 0,
+     [](Options *o) { return &o->speed; }, nullptr, nullptr, 0},
+    {"help", nullptr, KIND_HELP, 0, 0, 0, nullptr,
+     "show this help and exit", nullptr, 0, nullptr, nullptr, nullptr, 0},
+    {"version", nullptr, KIND_VERSION, 0, 0, 0, nullptr,
+     "show the version and exit", nullptr, 0, nullptr, nullptr, nullptr, 0},
+};
+// clang-format on
+
+constexpr std::int32_t ROW_COUNT = static_cast<std::int32_t>(sizeof OPTION_ROWS / sizeof OPTION_ROWS[0]);
+
 // Longer than any settings file a player writes.
 constexpr std::size_t SETTINGS_MAX_BYTES = 65536;
 
-constexpr const char *OPTION_LINES =
-    "  --zoom N        draw every pixel as an N x N block, N from 1 to 8\n"
-    "  --zoom auto     the largest zoom whose window fits the desktop\n"
-    "  --fullscreen    fill the desktop at its own resolution, the game centred\n"
-    "                  at the largest zoom that fits (no change of display mode)\n"
-    "  --autopause     pause play when the window loses the keyboard focus\n"
-    "  --maps DIR      read map00.txt, map01.txt and map02.txt from DIR\n"
-    "  --keep-scores   keep the best score and the last games between runs\n"
-    "  --scores        show the kept best score and last games, and exit\n"
-    "  --pace PERCENT  play at PERCENT of the game's speed, 25 to 100\n"
-    "  --config FILE   read the settings from FILE\n"
-    "  --record FILE   record the first game as a demo in FILE\n"
-    "  --playdemo FILE play the demo in FILE, checking every picture\n"
-    "  --timedemo FILE play the demo in FILE with no sleeps and time it\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n";
+// --help's column for the lines: "  --name VALUE" padded to it.
+constexpr std::size_t HELP_COLUMN = 18;
+
+// Where a value comes from: its messages name the option as it was written.
+enum From : std::int32_t {
+    FROM_COMMAND_LINE = 0,  // "--pace"
+    FROM_SETTINGS = 1,      // "pace"
+};
+
+// The names a settings file gave: the options point into them.
+std::string settings_names[ROW_COUNT];
 
 // The version as the version record writes it: 1.00.
 std::string version() { return DOTWICK_VERSION; }
 
-std::string usage_line() { return std::string("Usage: ") + program_name() + " [OPTION]...\n"; }
-
-// Where --help says the settings are looked for.
-std::string settings_lines()
+// One row's lines of --help.
+std::string help_lines(const OptionRow &row)
 {
-    const std::string path = settings_path();
-    return "\nSettings (name = value lines, as the manual page lists them) are read from\n" +
-           (path.empty() ? std::string("the file --config names") : path + ",\nor from the file --config names") +
+    std::string left = std::string("  --") + row.name + (row.value_name ? std::string(" ") + row.value_name : "");
+    left.resize(std::max(HELP_COLUMN, left.size() + 1), ' ');
+    std::string lines = left;
+    for (const char *c = row.help; *c; ++c)
+        lines += *c == '\n' ? "\n" + std::string(HELP_COLUMN, ' ') : std::string(1, *c);
+    lines += "\n";
+    if (row.also)
+        lines += std::string("  ") + row.also + "\n";
+    return lines;
+}
+
+// --help's text; "{}" stands for the settings file, when the platform has one.
+std::string help_text(bool has_settings_file)
+{
+    std::string text = std::string("Usage: ") + program_name() + " [OPTION]...\n";
+    for (const OptionRow &row : OPTION_ROWS)
+        text += help_lines(row);
+    return text + "\nSettings (name = value lines, as the manual page lists them) are read from\n" +
+           (has_settings_file ? "{},\nor from the file --config names" : "the file --config names") +
            "; the command line wins over them.\n";
 }
 
-OptionsOutcome answer(const std::string &text)
+OptionsOutcome answer_help()
 {
-    show_notice(text.c_str(), 0);
+    const std::string path = settings_path();
+    say(SAY_OUT_NOTICE, help_text(!path.empty()), {path});
     return OPTIONS_DONE;
 }
 
-// The usage on stderr after why, whose quoted arguments are already escaped.
+// The usage on stderr after why, which names what the user wrote.
 OptionsOutcome bad_usage(const std::string &why)
 {
     const std::string name = program_name();
-    show_notice((name + ": " + why + "\n" + usage_line() + "Try '" + name + " --help' for the options.\n").c_str(), 1);
+    say(SAY_ERROR_NOTICE, "{}: {}\nUsage: {} [OPTION]...\nTry '{} --help' for the options.\n",
+        {name, why, name, name});
     return OPTIONS_BAD;
 }
 
-// A zoom of 1 to ZOOM_MAX, or "auto"; -1 for anything else.
-std::int32_t read_zoom(const std::string &text)
+// The row called name on the command line (from the command line) or in a
+// settings file, or null.
+const OptionRow *find_row(const std::string &name, From from)
 {
-    if (text == "auto")
-        return ZOOM_AUTO;
-    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + ZOOM_MAX)
-        return -1;
-    return text[0] - '0';
-}
-
-enum OptionName : std::int32_t {
-    OPT_ZOOM,
-    OPT_FULLSCREEN,
-    OPT_AUTOPAUSE,
-    OPT_MAPS,
-    OPT_HELP,
-    OPT_VERSION,
-    OPT_KEEP_SCORES,
-    OPT_SCORES,
-    OPT_PACE,
-    OPT_CONFIG,
-    OPT_RECORD,
-    OPT_PLAYDEMO,
-    OPT_TIMEDEMO,
-};
-
-struct OptionRow {
-    const char *name;  // without its leading "--"
-    OptionName option;
-    bool takes_value;
-};
-
-// clang-format off
-constexpr OptionRow OPTION_ROWS[] = {
-    {"zoom",      OPT_ZOOM,      true},  {"fullscreen", OPT_FULLSCREEN, false},
-    {"autopause", OPT_AUTOPAUSE, false}, {"maps",       OPT_MAPS,       true},
-    {"help",      OPT_HELP,      false}, {"version",    OPT_VERSION,    false},
-    {"keep-scores", OPT_KEEP_SCORES, false}, {"scores", OPT_SCORES, false},
-    {"pace",        OPT_PACE,        true},  {"config", OPT_CONFIG, true},
-    {"record",    OPT_RECORD,    true},  {"playdemo",   OPT_PLAYDEMO,   true},
-    {"timedemo",  OPT_TIMEDEMO,  true},
-};
-// clang-format on
-
-const OptionRow *find_option(const std::string &name)
-{
-    for (const OptionRow &row : OPTION_ROWS)
-        if (name == row.name)
+    for (const OptionRow &row : OPTION_ROWS) {
+        const char *own = from == FROM_COMMAND_LINE ? row.name : row.setting;
+        if (own && name == own)
             return &row;
+    }
     return nullptr;
 }
 
-// A pace of PACE_MIN to PACE_FULL percent, in digits; -1 for anything else.
-std::int32_t read_pace(const std::string &text)
+// What a row's value may be, as its refusal says it: "25 to 100".
+std::string takes(const OptionRow &row)
 {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    const std::int32_t pace = std::stoi(text);
-    return pace >= PACE_MIN && pace <= PACE_FULL ? pace : -1;
-}
-
-// Takes --record, --playdemo or --timedemo and its file; a game is either
-// recorded or played back, not both.
-OptionsOutcome take_demo_option(Options *options, const OptionRow &row, const char *value)
-{
-    const std::string name = std::string("--") + row.name;
-    if (value[0] == '\0')
-        return bad_usage(name + " needs a file");
-    if (row.option == OPT_RECORD)
-        options->record_path = value;
-    else
-        options->demo_path = value;
-    if (row.option != OPT_RECORD)
-        options->demo_timed = row.option == OPT_TIMEDEMO;
-    if (options->record_path && options->demo_path)
-        return bad_usage("--record does not go with --playdemo or --timedemo");
-    return OPTIONS_PLAY;
-}
-
-// Takes one option and its value (null for none).
-OptionsOutcome apply_option(Options *options, const OptionRow &row, const char *value)
-{
-    switch (row.option) {
-    case OPT_ZOOM:
-        options->display.zoom = read_zoom(value);
-        if (options->display.zoom < 0)
-            return bad_usage(std::string("--zoom takes 1 to 8 or auto, not '") + shown_name(value) + "'");
-        return OPTIONS_PLAY;
-    case OPT_FULLSCREEN:
-        options->display.fullscreen = 1;
-        return OPTIONS_PLAY;
-    case OPT_AUTOPAUSE:
-        options->display.autopause = 1;
-        return OPTIONS_PLAY;
-    case OPT_MAPS:
-        if (value[0] == '\0')
-            return bad_usage("--maps needs a folder");
-        options->maps_dir = value;
-        return OPTIONS_PLAY;
-    case OPT_KEEP_SCORES:
-        options->keep_scores = 1;
-        return OPTIONS_PLAY;
-    case OPT_SCORES:
-        return OPTIONS_SCORES;
-    case OPT_PACE:
-        options->pace = read_pace(value);
-        if (options->pace < 0)
-            return bad_usage(std::string("--pace takes 25 to 100, not '") + shown_name(value) + "'");
-        return OPTIONS_PLAY;
-    case OPT_CONFIG:
-        if (value[0] == '\0')
-            return bad_usage("--config needs a file");
-        options->config = value;
-        return OPTIONS_PLAY;
-    case OPT_RECORD:
-    case OPT_PLAYDEMO:
-    case OPT_TIMEDEMO:
-        return take_demo_option(options, row, value);
-    case OPT_HELP:
-        return answer(usage_line() + OPTION_LINES + settings_lines());
-    case OPT_VERSION:
-        return answer(std::string(program_name()) + " " + version() + "\n");
+    const std::string range = std::to_string(row.low) + " to " + std::to_string(row.high);
+    switch (row.kind) {
+    case KIND_SWITCH:
+        return "yes or no";
+    case KIND_ZOOM:
+        return range + " or auto";
+    case KIND_DOUBLING: {
+        std::string list = std::to_string(row.low);
+        for (std::int32_t n = row.low * 2; n <= row.high; n *= 2)
+            list += (n * 2 > row.high ? " or " : ", ") + std::to_string(n);
+        return list;
     }
-    return OPTIONS_PLAY;
+    default:
+        return range;
+    }
 }
 
-// The settings file: "name = value" for the options that set how the game is
-// played; the command line's flags take yes or no there.
-
-// The options a settings line may set.
-constexpr OptionName SETTINGS[] = {OPT_ZOOM, OPT_FULLSCREEN, OPT_AUTOPAUSE, OPT_MAPS, OPT_KEEP_SCORES, OPT_PACE};
-
-// The maps folder a settings file named; options point into it.
-std::string settings_maps;
-
-bool is_setting(OptionName option)
+// A number of row's kind and range, in no more digits than its highest has;
+// -1 for anything else. Zoom's "auto" is ZOOM_AUTO.
+std::int64_t read_number(const OptionRow &row, const std::string &text)
 {
-    for (OptionName setting : SETTINGS)
-        if (setting == option)
-            return true;
-    return false;
+    if (row.kind == KIND_ZOOM && text == "auto")
+        return ZOOM_AUTO;
+    if (text.empty() || text.size() > std::to_string(row.high).size() ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const std::int64_t n = std::stoll(text);
+    if (n < row.low || n > row.high)
+        return -1;
+    for (std::int64_t step = row.low; row.kind == KIND_DOUBLING && step != n; step *= 2)
+        if (step > n)
+            return -1;
+    return n;
 }
 
 // yes/no, true/false, on/off, 1/0 as 1 or 0; -1 for anything else.
@@ -215,45 +192,29 @@ std::int32_t read_switch(const std::string &text)
     return -1;
 }
 
-// Sets a yes-or-no setting; the reason it cannot, or "".
-std::string set_switch(std::int32_t *field, const char *name, const std::string &value)
+// Takes row's value into options: text, which stays alive in lasting for a
+// name (a switch on the command line has none and is on); the reason it
+// cannot, naming the option as from writes it, or "".
+std::string take_value(Options *options, const OptionRow &row, const std::string &text, const char *lasting,
+                       From from)
 {
-    const std::int32_t on = read_switch(value);
-    if (on < 0)
-        return std::string(name) + " takes yes or no, not '" + value + "'";
-    *field = on;
-    return "";
-}
-
-// Takes one setting's value into options; the reason it cannot, or "".
-std::string apply_setting(Options *options, const OptionRow &row, const std::string &value)
-{
-    switch (row.option) {
-    case OPT_ZOOM:
-        if (read_zoom(value) < 0)
-            return "zoom takes 1 to 8 or auto, not '" + value + "'";
-        options->display.zoom = read_zoom(value);
-        return "";
-    case OPT_FULLSCREEN:
-        return set_switch(&options->display.fullscreen, row.name, value);
-    case OPT_AUTOPAUSE:
-        return set_switch(&options->display.autopause, row.name, value);
-    case OPT_KEEP_SCORES:
-        return set_switch(&options->keep_scores, row.name, value);
-    case OPT_MAPS:
-        if (value.empty())
-            return "maps needs a folder";
-        settings_maps = value;
-        options->maps_dir = settings_maps.c_str();
-        return "";
-    case OPT_PACE:
-        if (read_pace(value) < 0)
-            return "pace takes 25 to 100, not '" + value + "'";
-        options->pace = read_pace(value);
-        return "";
-    default:
-        return "";
+    const std::string name = from == FROM_COMMAND_LINE ? std::string("--") + row.name : row.setting;
+    if (row.kind == KIND_FOLDER || row.kind == KIND_FILE) {
+        if (text.empty())
+            return name + (row.kind == KIND_FOLDER ? " needs a folder" : " needs a file");
+        if (text.find('\0') != std::string::npos)
+            return name + " takes a name without a NUL byte, not '" + text + "'";
+        *row.text(options) = lasting;
+    } else {
+        const std::int64_t n = row.kind == KIND_SWITCH ? (from == FROM_COMMAND_LINE ? 1 : read_switch(text))
+                                                       : read_number(row, text);
+        if (n < 0)
+            return name + " takes " + takes(row) + ", not '" + text + "'";
+        *row.number(options) = static_cast<std::int32_t>(n);
     }
+    if (row.marked)
+        *row.marked(options) = row.mark;
+    return "";
 }
 
 // Own keys: "left = Q LEFT", a line an action, its keys by the layer's names
@@ -318,7 +279,7 @@ std::string apply_keys(Options *options, std::int32_t row, const std::string &va
         const std::size_t end = value.find_first_of(" \t,", start);
         const std::string name = value.substr(start, end == std::string::npos ? end : end - start);
         start = end == std::string::npos ? end : value.find_first_not_of(" \t,", end);
-        const int k = key_by_name(name.c_str());
+        const int k = name.find('\0') == std::string::npos ? key_by_name(name.c_str()) : -1;
         if (k < 0)
             return "no key is called '" + name + "'";
         const std::int32_t other = other_action_with(options, row, k);
@@ -348,8 +309,33 @@ std::string trimmed(const std::string &text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// A value without a comment after it: from a "#" that follows a blank.
+std::string without_comment(const std::string &value)
+{
+    for (std::size_t at = value.find('#'); at != std::string::npos; at = value.find('#', at + 1))
+        if (at == 0 || value[at - 1] == ' ' || value[at - 1] == '\t')
+            return trimmed(value.substr(0, at));
+    return trimmed(value);
+}
+
+// A folder's value: the whole text when a folder of that name is there (so
+// a name holding " #" goes on working), or the text before its comment.
+std::string folder_value(const std::string &whole)
+{
+    std::error_code error;
+    if (whole != without_comment(whole) && std::filesystem::is_directory(trimmed(whole), error))
+        return trimmed(whole);
+    return without_comment(whole);
+}
+
+// Which settings lines are taken.
+enum Taken : std::int32_t {
+    TAKE_ALL = 0,
+    TAKE_PLAY = 1,  // only those that change play
+};
+
 // Takes one line of a settings file; the reason it cannot, or "".
-std::string apply_settings_line(Options *options, const std::string &text)
+std::string apply_settings_line(Options *options, const std::string &text, Taken taken)
 {
     const std::string line = trimmed(text);
     if (line.empty() || line[0] == '#')
@@ -358,12 +344,35 @@ std::string apply_settings_line(Options *options, const std::string &text)
     if (equals == std::string::npos)
         return "not a 'name = value' line";
     const std::string name = trimmed(line.substr(0, equals));
+    const std::string whole = line.substr(equals + 1);
+    const OptionRow *row = find_row(name, FROM_SETTINGS);
+    if (taken == TAKE_PLAY && !(row && row->changes_play))
+        return "'" + name + "' is no setting that changes play";
     if (keyed_row(name) >= 0)
-        return apply_keys(options, keyed_row(name), trimmed(line.substr(equals + 1)));
-    const OptionRow *row = find_option(name);
-    if (!row || !is_setting(row->option))
+        return apply_keys(options, keyed_row(name), without_comment(whole));
+    if (!row)
         return "no setting is called '" + name + "'";
-    return apply_setting(options, *row, trimmed(line.substr(equals + 1)));
+    const std::int32_t index = static_cast<std::int32_t>(row - OPTION_ROWS);
+    settings_names[index] = row->kind == KIND_FOLDER ? folder_value(whole) : without_comment(whole);
+    return take_value(options, *row, settings_names[index], settings_names[index].c_str(), FROM_SETTINGS);
+}
+
+// Takes text's lines; the first line's number and reason for each one that
+// cannot be used, as "{}" marks for the door, and its names.
+void apply_settings_lines(Options *options, const std::string &text, Taken taken, std::vector<std::string> *bad)
+{
+    std::size_t start = 0;
+    for (std::int32_t number = 1; start < text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string why = apply_settings_line(options, text.substr(start, end - start), taken);
+        if (!why.empty()) {
+            bad->push_back(std::to_string(number));
+            bad->push_back(why);
+        }
+        start = end + 1;
+    }
 }
 
 // Reads at most SETTINGS_MAX_BYTES + 1 bytes of the file at path; false
@@ -384,17 +393,18 @@ bool read_whole(const std::string &path, std::string *text)
     return !failed;
 }
 
-// The options before the settings file and the command line.
+// The options before the settings file and the command line: the table's
+// defaults, and the layer's keys.
 void set_defaults(Options *options)
 {
-    options->display = {1, 0, 0};
-    options->maps_dir = nullptr;
-    options->record_path = nullptr;
-    options->demo_path = nullptr;
-    options->demo_timed = 0;
-    options->keep_scores = 0;
-    options->pace = PACE_FULL;
-    options->config = nullptr;
+    for (const OptionRow &row : OPTION_ROWS) {
+        if (row.number)
+            *row.number(options) = row.preset;
+        if (row.text)
+            *row.text(options) = nullptr;
+        if (row.marked)
+            *row.marked(options) = 0;
+    }
     for (ActionKeySet &set : options->keys)
         set.count = -1;
 }
@@ -408,31 +418,57 @@ OptionsOutcome read_command_line(Options *options, int argc, char **argv)
         if (arg == "--" && i + 1 == argc)
             break;
         if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0)
-            return bad_usage("unexpected argument '" + shown_name(arg.c_str()) + "'");
+            return bad_usage("unexpected argument '" + arg + "'");
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-        const OptionRow *row = find_option(name);
+        const OptionRow *row = find_row(name, FROM_COMMAND_LINE);
         if (!row)
-            return bad_usage("unknown option '--" + shown_name(name.c_str()) + "'");
+            return bad_usage("unknown option '--" + name + "'");
+        const bool takes_value = row->value_name != nullptr;
         const char *value = nullptr;
-        if (equals != std::string::npos && !row->takes_value)
+        if (equals != std::string::npos && !takes_value)
             return bad_usage("option '--" + name + "' takes no value");
         if (equals != std::string::npos)
             value = argv[i] + equals + 1;
-        else if (row->takes_value && i + 1 == argc)
+        else if (takes_value && i + 1 == argc)
             return bad_usage("option '--" + name + "' needs a value");
-        else if (row->takes_value)
+        else if (takes_value)
             value = argv[++i];
-        const OptionsOutcome outcome = apply_option(options, *row, value);
-        if (outcome == OPTIONS_SCORES)
-            last = outcome;
-        else if (outcome != OPTIONS_PLAY)
-            return outcome;
+        if (row->kind == KIND_HELP)
+            return answer_help();
+        if (row->kind == KIND_VERSION) {
+            say(SAY_OUT_NOTICE, "{} {}\n", {program_name(), version()});
+            return OPTIONS_DONE;
+        }
+        if (row->kind == KIND_SCORES) {
+            last = OPTIONS_SCORES;
+            continue;
+        }
+        const std::string why = take_value(options, *row, value ? value : "", value, FROM_COMMAND_LINE);
+        if (!why.empty())
+            return bad_usage(why);
+        if (options->record_path && options->demo_path)
+            return bad_usage("--record does not go with --playdemo or --timedemo");
     }
     return last;
 }
 
+// A row's value as its settings line writes it.
+std::string setting_value(const OptionRow &row, Options *options)
+{
+    if (row.text)
+        return *row.text(options) ? *row.text(options) : "";
+    const std::int32_t n = *row.number(options);
+    if (row.kind == KIND_SWITCH)
+        return n ? "yes" : "no";
+    return row.kind == KIND_ZOOM && n == ZOOM_AUTO ? "auto" : std::to_string(n);
+}
+
 }  // namespace
+
+std::int32_t option_row_count() { return ROW_COUNT; }
+
+const OptionRow &option_row(std::int32_t index) { return OPTION_ROWS[index]; }
 
 void bind_settings_keys(const Options *options)
 {
@@ -455,20 +491,16 @@ std::string settings_path()
 
 void read_settings_text(Options *options, const std::string &text, const std::string &file)
 {
-    std::string bad;
-    std::size_t start = 0;
-    for (std::int32_t number = 1; start < text.size(); ++number) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string why = apply_settings_line(options, text.substr(start, end - start));
-        if (!why.empty())
-            bad += std::string(program_name()) + ": " + shown_name(file.c_str()) + ":" +
-                   std::to_string(number) + ": " + shown_name(why.c_str()) + "; the line is ignored\n";
-        start = end + 1;
+    std::vector<std::string> bad;
+    apply_settings_lines(options, text, TAKE_ALL, &bad);
+    std::string lines;
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < bad.size(); i += 2) {
+        lines += "{}: {}:{}: {}; the line is ignored\n";
+        names.insert(names.end(), {program_name(), file, bad[i], bad[i + 1]});
     }
-    if (!bad.empty())
-        show_notice(bad.c_str(), 1);
+    if (!lines.empty())
+        say_named(SAY_ERROR_NOTICE, lines, names.data(), names.size());
 }
 
 void read_settings_file(Options *options, const std::string &path, bool named)
@@ -489,8 +521,30 @@ void read_settings_file(Options *options, const std::string &path, bool named)
     if (why.empty())
         read_settings_text(options, text, path);
     else
-        show_notice((std::string(program_name()) + ": settings file " + path + " is not read: " + why +
-                     "\n").c_str(), 1);
+        say(SAY_ERROR_NOTICE, "{}: settings file {} is not read: {}\n", {program_name(), path, why});
+}
+
+std::string play_settings_text(const Options *options)
+{
+    Options copy = *options;
+    std::string text;
+    for (const OptionRow &row : OPTION_ROWS)
+        if (row.changes_play)
+            text += std::string(row.setting) + " = " + setting_value(row, &copy) + "\n";
+    return text;
+}
+
+bool read_play_settings(Options *options, const std::string &text, std::string *fault)
+{
+    Options taken = *options;
+    std::vector<std::string> bad;
+    apply_settings_lines(&taken, text, TAKE_PLAY, &bad);
+    if (!bad.empty()) {
+        *fault = "line " + bad[0] + ": " + bad[1];
+        return false;
+    }
+    *options = taken;
+    return true;
 }
 
 OptionsOutcome parse_options(Options *options, int argc, char **argv)

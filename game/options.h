@@ -1,4 +1,6 @@
-// The command line: how the display is shown, and where the maps are read.
+// The options: one table (game/options.cpp) of every option, its settings
+// line, its value's kind and range, its default and its help; the command
+// line and the settings file are read from it.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +31,47 @@ struct Options {
     const char *record_path;
     const char *demo_path;
     std::int32_t demo_timed;
+    std::int32_t seeded;  // 1: the ghosts draw from the portable generator, seeded with seed
+    std::int32_t seed;    // 0 to 2147483647
+    std::int32_t speed;   // a demo played 1, 2, 4 or 8 times as fast
 };
 
 constexpr std::int32_t PACE_MIN = 25;
 constexpr std::int32_t PACE_FULL = 100;
+
+// What an option's value is.
+enum OptionKind : std::int32_t {
+    KIND_SWITCH,    // none on the command line (on); yes or no in the settings file
+    KIND_ZOOM,      // a number, low to high, or auto
+    KIND_NUMBER,    // digits, low to high
+    KIND_DOUBLING,  // low, twice low and so on up to high
+    KIND_FOLDER,    // a folder's name
+    KIND_FILE,      // a file's name
+    KIND_HELP,      // answered at once: --help, --version, --scores
+    KIND_VERSION,
+    KIND_SCORES,
+};
+
+// One option: a row of the table.
+struct OptionRow {
+    const char *name;     // on the command line, after "--"
+    const char *setting;  // its settings line's name; null: the command line only
+    OptionKind kind;
+    std::int32_t low, high;  // a number's range
+    std::int32_t preset;     // a number's or a switch's default (a name's is none)
+    const char *value_name;  // --help's word for the value ("N", "FILE"); null: none
+    const char *help;        // --help's line; a '\n' goes on at the help's column
+    const char *also;        // a second form of it in --help ("--zoom auto   the ..."), or null
+    std::int32_t changes_play;  // 1: a game with it plays differently, so a demo carries it
+    std::int32_t *(*number)(Options *);  // a number's or a switch's field
+    const char **(*text)(Options *);     // a name's field
+    std::int32_t *(*marked)(Options *);  // a field set to mark when the option is given, or null
+    std::int32_t mark;
+};
+
+// The table's rows, in --help's order.
+std::int32_t option_row_count();
+const OptionRow &option_row(std::int32_t index);
 
 // What main does after reading the command line.
 enum OptionsOutcome : std::int32_t {
@@ -42,10 +81,9 @@ enum OptionsOutcome : std::int32_t {
     OPTIONS_SCORES = 3,  // --scores: print the kept scores, end with status 0
 };
 
-// Reads argv into options (defaults first: zoom 1, no full screen, no
-// automatic pause, the working directory; then the settings file, which the
-// command line wins over); answers --help and --version and reports a bad
-// command line through show_notice. Opens no display.
+// Reads argv into options (the table's defaults first, then the settings
+// file, which the command line wins over); answers --help and --version and
+// reports a bad command line through show_notice. Opens no display.
 OptionsOutcome parse_options(Options *options, int argc, char **argv);
 
 // The settings file looked for without --config: dotwick.conf in
@@ -53,8 +91,9 @@ OptionsOutcome parse_options(Options *options, int argc, char **argv);
 std::string settings_path();
 
 // Takes the settings file's text into options: "name = value" lines, "#"
-// comments and blank lines. The lines that cannot be used are named, with
-// file and line number and why, in one show_notice, and ignored.
+// comments (a whole line, or after a value and a blank) and blank lines.
+// The lines that cannot be used are named, with file and line number and
+// why, in one show_notice, and ignored.
 void read_settings_text(Options *options, const std::string &text, const std::string &file);
 
 // Hands the keys the settings gave to the layer (bind_action_keys); the
@@ -64,3 +103,13 @@ void bind_settings_keys(const Options *options);
 // Reads the settings file at path into options; a missing file is no
 // settings, unless named (--config), and one that cannot be read is named.
 void read_settings_file(Options *options, const std::string &path, bool named);
+
+// The settings lines ("name = value\n") of every option that changes play,
+// as options holds them, in the table's order: what a demo carries.
+std::string play_settings_text(const Options *options);
+
+// Takes such text into options, through the settings file's reader; only
+// the options that change play are taken, and those not named stay as they
+// are. False, with a one-line reason in *fault and options as they were,
+// when a line is not one of them or cannot be used.
+bool read_play_settings(Options *options, const std::string &text, std::string *fault);

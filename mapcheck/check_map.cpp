@@ -8,11 +8,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/actor.h"
 #include "game/game.h"
 #include "game/maze.h"
 #include "util/memory.h"
+#include "util/text.h"
 
 namespace {
 
@@ -74,9 +76,13 @@ void note_line(Report *report, std::int32_t col, std::int32_t row, std::int32_t 
                                        std::int32_t kind, const char *format, std::va_list args)
 {
     note_line(report, col, row, kind);
-    std::fprintf(report->out, "%s: %s", report->name.c_str(), kind == FINDING_WARNING ? "warning: " : "");
-    std::vfprintf(report->out, format, args);
-    std::fputc('\n', report->out);
+    std::va_list sized;
+    va_copy(sized, args);
+    std::string detail(static_cast<std::size_t>(std::vsnprintf(nullptr, 0, format, sized)), '\0');
+    va_end(sized);
+    std::vsnprintf(detail.data(), detail.size() + 1, format, args);
+    const char *word = kind == FINDING_WARNING ? "warning: " : "";
+    say_into(report->out, "{}: " + std::string(word) + detail + "\n", {report->name});
 }
 
 // A fault named on cell (col, row), or on none with NO_CELL.
@@ -543,17 +549,15 @@ void judge(Report *report, Content *content, const char *path)
 // The last line: sound, or the count of faults, and any warnings.
 void summary(Report *report)
 {
-    const char *name = report->name.c_str();
     note_line(report, NO_CELL, NO_CELL, FINDING_SUMMARY);
+    std::string line = "{}: ";
     if (report->faults == 0)
-        std::fprintf(report->out, "%s: sound", name);
+        line += "sound";
     else
-        std::fprintf(report->out, "%s: %d fault%s", name, report->faults,
-                     report->faults == 1 ? "" : "s");
+        line += std::to_string(report->faults) + (report->faults == 1 ? " fault" : " faults");
     if (report->warnings > 0)
-        std::fprintf(report->out, ", %d warning%s", report->warnings,
-                     report->warnings == 1 ? "" : "s");
-    std::fputc('\n', report->out);
+        line += ", " + std::to_string(report->warnings) + (report->warnings == 1 ? " warning" : " warnings");
+    say_into(report->out, line + "\n", {report->name});
 }
 
 void cannot_read(Report *report)

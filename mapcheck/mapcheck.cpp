@@ -57,14 +57,15 @@ int finish(int status)
     if (flushed && !std::ferror(stdout))
         return status;
     const int error = errno;
-    std::fprintf(stderr, "dotwick_mapcheck: the report could not be written%s%s\n",
-                 error ? ": " : "", error ? std::strerror(error) : "");
+    say(SAY_ERROR, error ? "dotwick_mapcheck: the report could not be written: {}\n"
+                         : "dotwick_mapcheck: the report could not be written\n",
+        {error ? std::strerror(error) : ""});
     return 1;
 }
 
 int bad_usage(const char *why, const char *arg)
 {
-    std::fprintf(stderr, "dotwick_mapcheck: %s%s\n", why, shown_name(arg).c_str());
+    say(SAY_ERROR, std::string("dotwick_mapcheck: ") + why + "{}\n", {arg});
     std::fputs(USAGE, stderr);
     return 2;
 }

@@ -12,7 +12,12 @@
 
 #include "game/game.h"
 #include "game/maze.h"
+#include "gfx/system.h"
 #include "util/memory.h"
+
+// The door of the reader's lines (util/text.cpp) reaches the layer's notice,
+// which the map reader never asks for.
+void show_notice(const char *, int) {}
 
 namespace {
 

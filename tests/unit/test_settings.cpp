@@ -3,6 +3,7 @@
 // command line winning over it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/command_line.h"
 #include "tests/fake_gfx.h"
 #include "tests/scratch_dir.h"
+#include "util/text.h"
 
 namespace {
 
@@ -137,6 +139,102 @@ TEST(Settings, AFileNameIsShownEscaped)
     ASSERT_EQ(fake::notices().size(), 1u);
     EXPECT_EQ(fake::notices()[0].text,
               "dotwick: a\\nb.conf:1: zoom takes 1 to 8 or auto, not '0'; the line is ignored\n");
+}
+
+TEST(Settings, ACommentMayFollowAValueAfterABlank)
+{
+    const std::string dir = new_scratch_dir("comment");
+    ASSERT_FALSE(dir.empty());
+    std::filesystem::create_directory(dir + "/my #1 mazes");
+    // clang-format off
+    const struct {
+        std::string text;
+        std::int32_t zoom, fullscreen, pace;
+        std::string maps;  // "": none
+        const char *why;   // null: taken
+    } cases[] = {
+        {"zoom = 3   # big",            3,         0, 100, "", nullptr},
+        {"zoom = auto\t# fits",         ZOOM_AUTO, 0, 100, "", nullptr},
+        {"pace = 75 #slow",             1,         0, 75,  "", nullptr},
+        {"fullscreen = yes # or no",    1,         1, 100, "", nullptr},
+        {"maps = mazes # mine",         1,         0, 100, "mazes", nullptr},
+        {"maps = a#b",                  1,         0, 100, "a#b", nullptr},
+        {"maps = " + dir + "/my #1 mazes", 1,      0, 100, dir + "/my #1 mazes", nullptr},
+        {"maps = " + dir + "/my #1 mazes  ", 1,    0, 100, dir + "/my #1 mazes", nullptr},
+        {"maps = " + dir + "/my #2 mazes", 1,      0, 100, dir + "/my", nullptr},
+        {"zoom = 3#",                   1,         0, 100, "", "zoom takes 1 to 8 or auto, not '3#'"},
+        {"zoom =   # none",             1,         0, 100, "", "zoom takes 1 to 8 or auto, not ''"},
+        {"pace = 75 # 25 to 100 # twice", 1,       0, 75,  "", nullptr},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        fake::reset();
+        Options options = defaults();
+        read_settings_text(&options, c.text, "c.conf");
+        EXPECT_EQ(options.display.zoom, c.zoom);
+        EXPECT_EQ(options.display.fullscreen, c.fullscreen);
+        EXPECT_EQ(options.pace, c.pace);
+        EXPECT_EQ(options.maps_dir ? options.maps_dir : "", c.maps);
+        if (!c.why) {
+            EXPECT_TRUE(fake::notices().empty()) << fake::notices()[0].text;
+            continue;
+        }
+        ASSERT_EQ(fake::notices().size(), 1u);
+        EXPECT_EQ(fake::notices()[0].text, std::string("dotwick: c.conf:1: ") + c.why + "; the line is ignored\n");
+    }
+    fake::reset();
+    Options options = defaults();
+    for (ActionKeySet &set : options.keys)
+        set.count = -1;
+    read_settings_text(&options, "left = Q LEFT   # the AZERTY hand\n", "k.conf");
+    EXPECT_TRUE(fake::notices().empty());
+    bind_settings_keys(&options);
+    ASSERT_EQ(fake::bindings().size(), 1u);
+    EXPECT_EQ(fake::bindings()[0].keys, (std::vector<int>{key_by_name("Q"), key_by_name("LEFT")}));
+    delete_scratch_dir(dir);
+}
+
+TEST(Settings, TheREADMEsSampleIsTakenAsItStands)
+{
+    std::ifstream readme(std::string(DOTWICK_SOURCE_DIR) + "/README.md");
+    std::string sample, line;
+    while (std::getline(readme, line) && line.rfind("    # ~/.config/dotwick/dotwick.conf", 0) != 0) {
+    }
+    for (sample = line + "\n"; std::getline(readme, line) && line.rfind("    ", 0) == 0;)
+        sample += line.substr(4) + "\n";
+    ASSERT_NE(sample.find("pace = "), std::string::npos) << sample;
+    fake::reset();
+    Options options = defaults();
+    read_settings_text(&options, sample, "dotwick.conf");
+    EXPECT_TRUE(fake::notices().empty()) << fake::notices()[0].text;
+    EXPECT_EQ(options.display.zoom, ZOOM_AUTO);
+    EXPECT_EQ(options.display.fullscreen, 0);
+    EXPECT_EQ(options.display.autopause, 1);
+    EXPECT_STREQ(options.maps_dir, "/home/me/mazes");
+    EXPECT_EQ(options.keep_scores, 1);
+    EXPECT_EQ(options.pace, 75);
+}
+
+TEST(Settings, ANulByteIsShownAndCutsNothing)
+{
+    const Bad cases[] = {
+        {"pace = 5\0" "0 x", "pace takes 25 to 100, not '5\\x000 x'"},
+        {"zo\0om = 3", "no setting is called 'zo\\x00om'"},
+        {"maps = /tmp\0/x", "maps takes a name without a NUL byte, not '/tmp\\x00/x'"},
+        {"left = Q\0", "no key is called 'Q\\x00'"},
+    };
+    for (const Bad &c : cases) {
+        const std::string text(c.text, std::strlen(c.text) + std::strlen(c.text + std::strlen(c.text) + 1) + 1);
+        SCOPED_TRACE(shown_name(text));
+        fake::reset();
+        Options options = defaults();
+        read_settings_text(&options, text + "\n", "n.conf");
+        ASSERT_EQ(fake::notices().size(), 1u);
+        EXPECT_EQ(fake::notices()[0].text, std::string("dotwick: n.conf:1: ") + c.why + "; the line is ignored\n");
+        EXPECT_EQ(options.maps_dir, nullptr);
+        EXPECT_EQ(options.pace, PACE_FULL);
+    }
 }
 
 // parse_options over a scratch config folder.

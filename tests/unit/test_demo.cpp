@@ -563,7 +563,8 @@ TEST_F(Demos, TheGoldenDemosPlayExactlyAndCoverWhatTheyWereRecordedFor)
         std::int32_t least_level;  // 0-based
     } cases[] = {{"level1.dwd", true, 0}, {"level4.dwd", false, 3}, {"level14.dwd", false, 13},
                  {"wine_level4.dwd", false, 3}, {"web_level4.dwd", false, 3},
-                 {"v2_seeded_level1.dwd", true, 0}, {"v2_paced_level4.dwd", false, 3}};
+                 {"v2_seeded_level1.dwd", true, 0}, {"v2_paced_level4.dwd", false, 3},
+                 {"wine_v2_seeded_level1.dwd", true, 0}, {"web_v2_seeded_level1.dwd", true, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         quit = 0;

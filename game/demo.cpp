@@ -385,7 +385,7 @@ struct DemoState {
     // Both
     std::int32_t frames;
     std::int32_t level;
-    bool seeded;             // the draws come from generator
+    bool seeded;             // the draws come from the generator
     SeededDraws generator;
     std::uint32_t draws_fold;  // this frame's draws, folded into a seeded frame's check
 };

@@ -59,6 +59,19 @@ class Golden(rig.XCase):
                     self.assertTrue(line.endswith(", played exactly"), line)
                     self.assertNotIn("Error with file", prog.stderr())
 
+    def test_the_format_2_golden_demos_hold_how_they_were_recorded(self):
+        # seeded by --seed 20270104 (on the page by ?seed=20270104), or at --pace 50
+        for name in GOLDEN:
+            demo = demofile.read(os.path.join(DEMOS, name))
+            with self.subTest(demo=name):
+                self.assertIsNotNone(demo.closed)
+                if "v2_" not in name:
+                    self.assertEqual(demo.format, 1)
+                    continue
+                self.assertEqual(demo.format, 2)
+                self.assertEqual((demo.seeded, demo.seed), (1, 20270104) if "seeded" in name else (0, 0))
+                self.assertEqual(demo.settings, "pace = 50\n" if "paced" in name else "pace = 100\n")
+
     def test_timedemo_times_each_golden_demo(self):
         for name in GOLDEN:
             path = os.path.join(DEMOS, name)

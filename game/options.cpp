@@ -450,6 +450,11 @@ OptionsOutcome read_command_line(Options *options, int argc, char **argv)
         if (options->record_path && options->demo_path)
             return bad_usage("--record does not go with --playdemo or --timedemo");
     }
+    // A demo carries its own draws, and only a playback has a speed.
+    if (options->seeded && options->demo_path)
+        return bad_usage("--seed does not go with --playdemo or --timedemo: a demo carries its draws");
+    if (options->speed > 1 && (!options->demo_path || options->demo_timed))
+        return bad_usage("--speed goes with --playdemo");
     return last;
 }
 

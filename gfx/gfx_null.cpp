@@ -143,3 +143,5 @@ void fatal(const char *message)
 int gfx_keeps_games() { return 0; }
 
 void gfx_offer_game(const unsigned char *, int) {}
+
+int gfx_watch_speed(int asked) { return asked; }

@@ -501,7 +501,7 @@ void start_recording(const char *path)
     reset_demo();
     state.name = path ? shown_name(path) : "";
     if (path) {
-        state.file = std::fopen(path, "wb");
+        state.file = open_file_to_write(path);
         if (!state.file) {
             std::fprintf(stderr, "Demo %s: could not be made; the game goes on unrecorded\n", state.name.c_str());
             return;

@@ -12,6 +12,7 @@
 #include "game/keep.h"
 #include "game/options.h"
 #include "game/play.h"
+#include "game/targets.h"
 #include "gfx/gfx.h"
 #include "util/memory.h"
 
@@ -73,9 +74,11 @@ int main(int argc, char **argv)
         return outcome == OPTIONS_DONE ? 0 : 2;
     if (options.demo_path && !load_demo(options.demo_path, options.demo_timed))
         return 2;  // named on stderr before any display opens
+    set_map_folder(options.maps_dir);
+    if (!record_target_allowed(&options))
+        return 2;  // named on stderr before any display opens
     note_pace(options.pace);
     bind_settings_keys(&options);
-    set_map_folder(options.maps_dir);
     gfx_set_options(&options.display);
 
     std::puts(GAME_TITLE);

@@ -100,26 +100,40 @@ bool regular_file(const char *path)
 }
 
 #ifndef _WIN32
-// Opens path for reading without waiting: the name may have been swapped
-// for a FIFO since it was looked up, and a FIFO's open would wait for a
-// writer for ever. The descriptor is then kept only if it is a regular file,
-// and reads on it block again as a file's do.
-std::FILE *open_without_waiting(const char *path)
+// Opens path with flags and O_NONBLOCK, so that the open never waits (a
+// FIFO's would wait for the other end for ever), and keeps the descriptor
+// only when kept says yes to its file's mode; its reads and writes then
+// block again as a file's do.
+std::FILE *open_unwaited(const char *path, int flags, const char *mode, bool (*kept)(mode_t))
 {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
     struct stat info;
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int now = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !kept(info.st_mode) || now == -1 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
         close(fd);
         return nullptr;
     }
-    std::FILE *file = fdopen(fd, "rb");
+    std::FILE *file = fdopen(fd, mode);
     if (!file)
         close(fd);
     return file;
+}
+
+bool is_regular(mode_t mode) { return S_ISREG(mode); }
+
+bool is_not_fifo(mode_t mode) { return !S_ISFIFO(mode) && !S_ISSOCK(mode); }
+
+// Opens path for reading without waiting: the name may have been swapped
+// for a FIFO since it was looked up. Only a regular file is kept.
+std::FILE *open_without_waiting(const char *path) { return open_unwaited(path, O_RDONLY, "rb", is_regular); }
+
+// Opens path for writing, emptied or made, without waiting: a FIFO in its
+// place has its open fail at once (no reader) or is let go (a reader).
+std::FILE *open_writing_without_waiting(const char *path)
+{
+    return open_unwaited(path, O_WRONLY | O_CREAT | O_TRUNC, "wb", is_not_fifo);
 }
 #else
 // Windows has no FIFOs to swap in: open, then check the file that was opened.
@@ -133,6 +147,9 @@ std::FILE *open_without_waiting(const char *path)
     }
     return file;
 }
+
+// Windows has no FIFOs: a plain open.
+std::FILE *open_writing_without_waiting(const char *path) { return std::fopen(path, "wb"); }
 #endif
 
 }  // namespace
@@ -160,6 +177,8 @@ std::FILE *open_regular_file(const char *path)
     // Binary mode: the same bytes on every system, CR LF line ends included.
     return regular_file(path) ? open_without_waiting(path) : nullptr;
 }
+
+std::FILE *open_file_to_write(const char *path) { return open_writing_without_waiting(path); }
 
 std::FILE *open_map(const char *path)
 {

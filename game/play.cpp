@@ -41,12 +41,6 @@ constexpr std::int32_t DEFAULT_START_ROW = 12;
 // working directory.
 std::string map_folder;
 
-// The map file of a level: map00.txt, map01.txt, map02.txt, then again.
-std::string map_name(std::int32_t level)
-{
-    return map_folder + MAP_FILE_NAMES[fold(level, MAP_FILE_COUNT)];
-}
-
 const LevelPace &level_pace(std::int32_t level)
 {
     if (level < 0)
@@ -91,6 +85,11 @@ void pause_if_asked(Game *game)
 }
 
 }  // namespace
+
+std::string map_name(std::int32_t level)
+{
+    return map_folder + MAP_FILE_NAMES[fold(level, MAP_FILE_COUNT)];
+}
 
 void set_map_folder(const char *dir)
 {

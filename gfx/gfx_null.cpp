@@ -87,9 +87,13 @@ std::string gfx_data_folder() { return ""; }
 
 std::string gfx_config_folder() { return ""; }
 
-int gfx_lock_file(const char *) { return 0; }
+int gfx_make_folders(const std::string &) { return -1; }
+
+int gfx_lock_file(const char *) { return LOCK_HELD; }
 
 void gfx_unlock_file() {}
+
+std::FILE *gfx_new_temp_file(const std::string &, std::string *) { return nullptr; }
 
 int gfx_sync_file(std::FILE *file) { return std::fflush(file); }
 

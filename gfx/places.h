@@ -2,7 +2,11 @@
 // where a player's files live. The face is gfx/gfx.h.
 #pragma once
 
+#include <atomic>
 #include <string>
+
+// Raised once a quit is asked for (system.cpp): a wait for the lock ends then.
+extern std::atomic<int> quit_asked;
 
 // The folder name under each platform's data and config folders.
 constexpr const char *PLACES_FOLDER = "dotwick";

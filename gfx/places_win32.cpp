@@ -1,11 +1,15 @@
-// A player's files on Windows: %APPDATA%\Dotwick, LockFileEx, _commit and a
-// rename that replaces the old file.
+// A player's files on Windows: %APPDATA%\Dotwick, a lock file opened without
+// following a link and waited for a bounded time, temporary files of their
+// own, _commit and a rename that replaces the old file.
+#include <fcntl.h>
 #include <io.h>
 // Windows names a bitmap record BITMAP too: out of the way of the layer's.
 #define BITMAP WINDOWS_BITMAP
 #include <windows.h>
 #undef BITMAP
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,26 +20,57 @@
 
 namespace {
 
+constexpr DWORD LOCK_POLL_MS = 20;  // how often a held lock is tried again
+constexpr int TEMP_TRIES = 100;     // names tried for a temporary file
+
 HANDLE lock_handle = INVALID_HANDLE_VALUE;  // the one lock file held
 
-// %APPDATA%\Dotwick\, or "" without APPDATA.
+// %APPDATA%\Dotwick\, or "" without APPDATA or with one that is not an
+// absolute path (it would name a folder relative to the working folder).
 std::string appdata_folder()
 {
     const char *appdata = std::getenv("APPDATA");
-    if (!appdata || appdata[0] == '\0')
+    if (!appdata || !std::filesystem::path(appdata).is_absolute())
         return "";
     return with_separator(appdata, '\\') + PLACES_FOLDER_WINDOWS + "\\";
 }
 
+// Opens or makes the lock file at path; a link there is opened as itself,
+// not followed, and anything but a plain file is let go.
+HANDLE open_lock(const char *path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return file;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+// A name of its own for a temporary file beside beside: the process and a count.
+std::string temp_name(const std::string &beside, int attempt)
+{
+    static unsigned count = 0;
+    char middle[16];
+    std::snprintf(middle, sizeof middle, "%06x",
+                  static_cast<unsigned>((GetCurrentProcessId() * 7919u + GetTickCount() + ++count + attempt) & 0xffffff));
+    return beside + TEMP_FILE_INFIX + middle + TEMP_FILE_SUFFIX;
+}
+
 }  // namespace
 
-std::string gfx_data_folder()
+std::string gfx_data_folder() { return appdata_folder(); }
+
+int gfx_make_folders(const std::string &folder)
 {
-    const std::string folder = appdata_folder();
-    std::error_code ignored;
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);
-    return folder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error) ? 0 : -1;
 }
 
 std::string gfx_config_folder() { return appdata_folder(); }
@@ -43,17 +78,24 @@ std::string gfx_config_folder() { return appdata_folder(); }
 int gfx_lock_file(const char *path)
 {
     gfx_unlock_file();
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = open_lock(path);
     if (file == INVALID_HANDLE_VALUE)
-        return -1;
+        return LOCK_FAILED;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LOCK_WAIT_MS);
     OVERLAPPED whole = {};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-        CloseHandle(file);
-        return -1;
+    while (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+        if (GetLastError() != ERROR_LOCK_VIOLATION) {
+            CloseHandle(file);
+            return LOCK_FAILED;
+        }
+        if (quit_asked || std::chrono::steady_clock::now() >= until) {
+            CloseHandle(file);
+            return LOCK_BUSY;
+        }
+        Sleep(LOCK_POLL_MS);
     }
     lock_handle = file;
-    return 0;
+    return LOCK_HELD;
 }
 
 void gfx_unlock_file()
@@ -62,6 +104,33 @@ void gfx_unlock_file()
         return;
     CloseHandle(lock_handle);  // closing lets the lock go
     lock_handle = INVALID_HANDLE_VALUE;
+}
+
+std::FILE *gfx_new_temp_file(const std::string &beside, std::string *name)
+{
+    // CREATE_NEW makes the file only where nothing is, a link included.
+    for (int attempt = 0; attempt < TEMP_TRIES; ++attempt) {
+        const std::string made = temp_name(beside, attempt);
+        HANDLE handle = CreateFileA(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)
+                continue;
+            return nullptr;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        std::FILE *file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+        if (!file) {
+            if (fd < 0)
+                CloseHandle(handle);
+            else
+                _close(fd);
+            DeleteFileA(made.c_str());
+            return nullptr;
+        }
+        *name = made;
+        return file;
+    }
+    return nullptr;
 }
 
 int gfx_sync_file(std::FILE *file)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -226,20 +228,28 @@ std::string gfx_data_folder() { return places; }
 
 std::string gfx_config_folder() { return places; }
 
-// A real lock, as on the player's machine: tests run two writers.
+int gfx_make_folders(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error) ? 0 : -1;
+}
+
+// A real lock, as on the player's machine: tests run two writers. One held
+// elsewhere is waited for without a bound.
 int gfx_lock_file(const char *path)
 {
     gfx_unlock_file();
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return -1;
+        return LOCK_FAILED;
     if (flock(fd, LOCK_EX) != 0) {
         close(fd);
-        return -1;
+        return LOCK_FAILED;
     }
     lock_fd = fd;
     ++lock_count;
-    return 0;
+    return LOCK_HELD;
 }
 
 void gfx_unlock_file()
@@ -247,6 +257,20 @@ void gfx_unlock_file()
     if (lock_fd >= 0)
         close(lock_fd);
     lock_fd = -1;
+}
+
+std::FILE *gfx_new_temp_file(const std::string &beside, std::string *name)
+{
+    std::string made = beside + TEMP_FILE_INFIX + "XXXXXX" + TEMP_FILE_SUFFIX;
+    const int fd = mkostemps(&made[0], static_cast<int>(std::strlen(TEMP_FILE_SUFFIX)), O_CLOEXEC);
+    std::FILE *file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (fd >= 0 && !file) {
+        close(fd);
+        unlink(made.c_str());
+    }
+    if (file)
+        *name = made;
+    return file;
 }
 
 int gfx_sync_file(std::FILE *file) { return std::fflush(file) == 0 ? fsync(fileno(file)) : -1; }

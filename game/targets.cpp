@@ -1,0 +1,88 @@
+// The --record target against the files a run reads or keeps: the same file
+// by device and inode (links, hard links), or the same place by name for a
+// file that is not there yet.
+#include "game/targets.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "game/keep.h"
+#include "game/play.h"
+#include "game/rules.h"
+#include "gfx/gfx.h"
+#include "util/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// True when a and b are one file, or name one place where nothing is yet.
+bool same_file(const std::string &a, const std::string &b)
+{
+    std::error_code error;
+    if (a.empty() || b.empty())
+        return false;
+    if (fs::equivalent(a, b, error))
+        return true;
+    std::error_code error_a, error_b;
+    const fs::path place_a = fs::weakly_canonical(fs::absolute(a, error_a), error_a);
+    const fs::path place_b = fs::weakly_canonical(fs::absolute(b, error_b), error_b);
+    return !error_a && !error_b && place_a == place_b;
+}
+
+// True when target is a file the kept scores' writer makes beside file: its
+// lock, or a temporary file (its name, TEMP_FILE_INFIX and more).
+bool beside_store(const std::string &target, const std::string &file)
+{
+    const fs::path target_path = target, file_path = file;
+    const std::string prefix = file_path.filename().string() + TEMP_FILE_INFIX;
+    if (target_path.filename().string().compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const fs::path target_folder = target_path.parent_path(), file_folder = file_path.parent_path();
+    return same_file(target_folder.empty() ? "." : target_folder.string(),
+                     file_folder.empty() ? "." : file_folder.string());
+}
+
+// True when path is a plain file (through its links), or nothing is there.
+bool plain_or_new(const std::string &path)
+{
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() == fs::file_type::not_found)
+        return true;
+    return fs::status(path, error).type() == fs::file_type::regular;
+}
+
+// What target would be written over, as its line says; "" for nothing kept or read.
+std::string what_target_is(const Options *options, const std::string &target)
+{
+    for (std::int32_t level = 0; level < MAP_FILE_COUNT; ++level)
+        if (same_file(target, map_name(level)))
+            return "it is the map " + shown_name(map_name(level).c_str()) + " the game reads";
+    const std::string scores = scores_path();
+    const std::string store = scores.empty() ? "" : store_file(scores);
+    if (same_file(target, store))
+        return "it is the kept scores";
+    if (!store.empty() && (same_file(target, store_lock_file(store)) || beside_store(target, store)))
+        return "it is one of the kept scores' own files";
+    if (same_file(target, options->config ? options->config : settings_path()))
+        return "it is the settings file";
+    if (options->demo_path && same_file(target, options->demo_path))
+        return "it is the demo played";
+    return "";
+}
+
+}  // namespace
+
+bool record_target_allowed(const Options *options)
+{
+    if (!options->record_path)
+        return true;
+    const std::string target = options->record_path;
+    const std::string why = plain_or_new(target) ? what_target_is(options, target)
+                                                 : "it is neither a plain file nor a new name";
+    if (why.empty())
+        return true;
+    show_notice(("Demo " + shown_name(target.c_str()) + ": cannot be recorded: " + why + "\n").c_str(), 1);
+    return false;
+}

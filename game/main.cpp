@@ -54,6 +54,15 @@ void keep_ended_game(Game *game)
         game->high_score = store.best;
 }
 
+// The maps' folder when neither the command line nor the settings file names
+// one: the installed commands name the installed maps' folder in
+// DOTWICK_MAPS; otherwise null, the working folder.
+const char *default_map_folder()
+{
+    const char *installed = std::getenv("DOTWICK_MAPS");
+    return installed && installed[0] != '\0' ? installed : nullptr;
+}
+
 // The windowed program's title says a pace below the full one.
 void note_pace(std::int32_t pace)
 {
@@ -74,7 +83,7 @@ int main(int argc, char **argv)
         return outcome == OPTIONS_DONE ? 0 : 2;
     if (options.demo_path && !load_demo(options.demo_path, options.demo_timed))
         return 2;  // named on stderr before any display opens
-    set_map_folder(options.maps_dir);
+    set_map_folder(options.maps_dir ? options.maps_dir : default_map_folder());
     if (!record_target_allowed(&options))
         return 2;  // named on stderr before any display opens
     note_pace(options.pace);

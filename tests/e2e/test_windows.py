@@ -648,6 +648,12 @@ class Zip(Wine, rig.XCase):
             with open(os.path.join(rig.config["source"], "data", name), "rb") as f:
                 self.assertEqual(self.zip.read(files[name]), f.read(), name)
 
+    def test_its_name_and_folder_carry_the_programs_version(self):
+        folder, _ = self.members()
+        _, texts = version_strings(resource(rig.config["dotwick"], 16, 1))
+        name = "dotwick-%s-windows" % texts.get("FileVersion")
+        self.assertEqual((os.path.basename(self.zip.filename), folder), (name + ".zip", name))
+
     def test_texts_have_cr_lf_line_ends_and_keys_names_every_key_and_option(self):
         _, files = self.members()
         for name in ZIP_TEXTS:

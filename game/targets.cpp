@@ -1,6 +1,6 @@
 // The --record target against the files a run reads or keeps: the same file
-// by device and inode (links, hard links), or the same place by name for a
-// file that is not there yet.
+// by device and inode (links, hard links), or, for a file that is not there
+// yet, the same name in the same folder.
 #include "game/targets.h"
 
 #include <filesystem>
@@ -17,18 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// True when a and b are one file, or name one place where nothing is yet.
+// The folder that holds path, "." for a bare name.
+fs::path folder_of(const fs::path &path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// True when a and b are one file, or one name in one folder where nothing is yet.
 bool same_file(const std::string &a, const std::string &b)
 {
-    std::error_code error;
     if (a.empty() || b.empty())
         return false;
+    std::error_code error;
     if (fs::equivalent(a, b, error))
         return true;
-    std::error_code error_a, error_b;
-    const fs::path place_a = fs::weakly_canonical(fs::absolute(a, error_a), error_a);
-    const fs::path place_b = fs::weakly_canonical(fs::absolute(b, error_b), error_b);
-    return !error_a && !error_b && place_a == place_b;
+    const fs::path path_a = a, path_b = b;
+    return path_a.filename() == path_b.filename() && fs::equivalent(folder_of(path_a), folder_of(path_b), error);
 }
 
 // True when target is a file the kept scores' writer makes beside file: its
@@ -37,11 +38,9 @@ bool beside_store(const std::string &target, const std::string &file)
 {
     const fs::path target_path = target, file_path = file;
     const std::string prefix = file_path.filename().string() + TEMP_FILE_INFIX;
-    if (target_path.filename().string().compare(0, prefix.size(), prefix) != 0)
-        return false;
-    const fs::path target_folder = target_path.parent_path(), file_folder = file_path.parent_path();
-    return same_file(target_folder.empty() ? "." : target_folder.string(),
-                     file_folder.empty() ? "." : file_folder.string());
+    std::error_code error;
+    return target_path.filename().string().compare(0, prefix.size(), prefix) == 0 &&
+           fs::equivalent(folder_of(target_path), folder_of(file_path), error);
 }
 
 // True when path is a plain file (through its links), or nothing is there.

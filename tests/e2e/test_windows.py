@@ -768,7 +768,8 @@ class KeptScores(Wine, test_attract.Attract):
     def test_scores_makes_no_folder(self):
         folder = os.path.dirname(appdata_store())
         shutil.rmtree(folder, ignore_errors=True)
-        prog = self.launch(self.program("dotwick_con"), with_display=False, args=["--scores"])
+        # on the display: a Wine started without one would serve the later boxes none
+        prog = self.launch(self.program("dotwick_con"), args=["--scores"])
         self.assertEqual(prog.wait(60), 0)
         self.assertEqual(prog.stdout().replace("\r\n", "\n"), "Best score: 0\nNo games kept yet.\n")
         self.assertFalse(os.path.exists(folder))

@@ -75,7 +75,7 @@ install(FILES ${DOTWICK_MAP_FILES} ${DOTWICK_ZIP_TEXT_FILES}
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dotwick)
-set(CPACK_PACKAGE_FILE_NAME dotwick-${PROJECT_VERSION}-windows)
+set(CPACK_PACKAGE_FILE_NAME dotwick-${DOTWICK_VERSION}-windows)  # 1.00, as the programs say
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # CPack runs under SOURCE_DATE_EPOCH (its strip stamps the programs with
 # it), then writes the zip again with its members in name order, each dated

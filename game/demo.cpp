@@ -657,7 +657,7 @@ void start_recording(const char *path, const std::string &play_settings)
     reset_demo();
     state.name = path ? shown_name(path) : "";
     if (path) {
-        state.file = std::fopen(path, "wb");
+        state.file = open_file_to_write(path);
         if (!state.file) {
             say(SAY_ERROR, "Demo {}: could not be made; the game goes on unrecorded\n", {state.name});
             return;

@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t SCORES_MAX_BYTES = 65536;
 constexpr const char *VERSION_WORD = "dotwick-scores";
 constexpr std::int32_t NUMBER_DIGITS_MAX = 9;
+constexpr std::int32_t LINKS_MAX = 40;  // links followed to a store, as the kernel's own bound
 
 // The one line for a file that cannot be used; the store stays empty.
 StoreRead unreadable(ScoreStore *store, const std::string &path, const std::string &why)
@@ -155,33 +156,46 @@ std::string read_text(const std::string &path, std::string *text)
     return "";
 }
 
-// Writes text to a new file at temp and sends it to the disk; the reason it
-// failed, or "". A failed temp file is removed.
-std::string write_temp(const std::string &temp, const std::string &text)
+// Writes text to a new temporary file of its own beside file and sends it to
+// the disk; its name in *temp. The reason it failed, or "". A failed
+// temporary file is removed.
+std::string write_temp(const std::string &file, const std::string &text, std::string *temp)
 {
-    std::FILE *file = std::fopen(temp.c_str(), "wb");
-    if (!file)
-        return std::strerror(errno);
+    std::FILE *out = gfx_new_temp_file(file, temp);
+    if (!out)
+        return std::strerror(errno ? errno : EIO);
     errno = 0;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = written && gfx_sync_file(file) == 0;
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = written && gfx_sync_file(out) == 0;
     int error = errno;
-    if (std::fclose(file) != 0 && written) {
+    if (std::fclose(out) != 0 && written) {
         written = false;
         error = errno;
     }
     if (written)
         return "";
-    std::remove(temp.c_str());
+    std::remove(temp->c_str());
     return std::strerror(error ? error : EIO);
 }
 
-std::string two_digits(std::int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+// n in at least digits digits, zeros in front.
+std::string padded(std::int32_t n, std::size_t digits)
+{
+    const std::string text = std::to_string(n);
+    return text.size() < digits ? std::string(digits - text.size(), '0') + text : text;
+}
 
-// A date as YYYY-MM-DD.
+// A date as YYYY-MM-DD, the year in four digits as read_date reads it.
 std::string date_text(std::int32_t date)
 {
-    return std::to_string(date / 10000) + "-" + two_digits(date / 100 % 100) + "-" + two_digits(date % 100);
+    return padded(date / 10000, 4) + "-" + padded(date / 100 % 100, 2) + "-" + padded(date % 100, 2);
+}
+
+// The folder that holds file; "" for the working folder.
+std::string folder_of(const std::string &file)
+{
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    return parent.empty() ? "" : parent.string();
 }
 
 }  // namespace
@@ -239,13 +253,33 @@ std::string scores_text(const ScoreStore *store)
     return text;
 }
 
+std::string store_file(const std::string &path)
+{
+    std::filesystem::path file = path;
+    std::error_code error;
+    for (std::int32_t links = 0; links < LINKS_MAX; ++links) {
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error)))
+            return file.string();
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error)
+            return "";
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return "";
+}
+
+std::string store_lock_file(const std::string &file) { return file + ".lock"; }
+
 int write_scores(const ScoreStore *store, const std::string &path)
 {
-    const std::string temp = path + ".new";
-    const std::string why = write_temp(temp, scores_text(store));
+    const std::string file = store_file(path);
+    if (file.empty())
+        return not_written(path, std::strerror(ELOOP));
+    std::string temp;
+    const std::string why = write_temp(file, scores_text(store), &temp);
     if (!why.empty())
         return not_written(path, why);
-    if (gfx_replace_file(temp.c_str(), path.c_str()) != 0) {
+    if (gfx_replace_file(temp.c_str(), file.c_str()) != 0) {
         const int error = errno;
         std::remove(temp.c_str());
         return not_written(path, std::strerror(error ? error : EIO));
@@ -255,8 +289,24 @@ int write_scores(const ScoreStore *store, const std::string &path)
 
 int keep_game(ScoreStore *store, const std::string &path, const KeptGame &game)
 {
-    // Without the lock file (a read-only folder) the write below fails and says so.
-    gfx_lock_file((path + ".lock").c_str());
+    // A store that cannot be used is named and left alone before anything is
+    // made beside it; without the lock, store holds what was read here.
+    if (read_scores(store, path) == STORE_UNREADABLE)
+        return -1;
+    const std::string file = store_file(path);
+    if (file.empty())
+        return not_written(path, std::strerror(ELOOP));
+    const std::string folder = folder_of(file);
+    if (!folder.empty() && gfx_make_folders(folder) != 0)
+        return not_written(path, "its folder cannot be made: " + std::string(std::strerror(errno ? errno : EIO)));
+    // Nothing is written without the lock: another program may be writing.
+    const std::string lock = store_lock_file(file);
+    const int taken = gfx_lock_file(lock.c_str());
+    if (taken == LOCK_BUSY)
+        return not_written(path, "another program holds the store");
+    if (taken != LOCK_HELD)
+        return not_written(path, "the lock file " + shown_name(lock.c_str()) + " cannot be used: " +
+                                     std::strerror(errno ? errno : EIO));
     int written = -1;
     if (read_scores(store, path) != STORE_UNREADABLE) {
         add_game(store, game);

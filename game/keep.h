@@ -44,15 +44,26 @@ void add_game(ScoreStore *store, const KeptGame &game);
 // The file's text for store: its version line, the best, the games.
 std::string scores_text(const ScoreStore *store);
 
-// Writes store whole to path: a temporary file beside it, synced to the disk,
-// renamed over it. A failure gets one line on stderr and leaves the old file
-// as it was; returns 0 when written.
+// The file a store's path stands for: path with its links followed to the
+// end, even to a name where nothing is yet (a store kept in a synced folder
+// through a link is written there, the link left as it is); "" past too many
+// links.
+std::string store_file(const std::string &path);
+
+// The lock file of a store's file (store_file): beside it, its name + ".lock".
+std::string store_lock_file(const std::string &file);
+
+// Writes store whole to where path stands for (store_file): a temporary file
+// of its own beside it, synced to the disk, renamed over it. A failure gets
+// one line on stderr and leaves the old file as it was; returns 0 when written.
 int write_scores(const ScoreStore *store, const std::string &path);
 
-// Keeps one ended game: under the lock file beside path, reads the file again
-// (another program may have written it since), adds the game and writes it
-// all. store gets what the file holds now; an unreadable file stays as it is.
-// Returns 0 when the game was written.
+// Keeps one ended game: makes the store's folder if missing, and under its
+// lock file reads the file again (another program may have written it
+// since), adds the game and writes it all. store gets what the file holds
+// now. Without the lock (it cannot be opened, or another program holds it
+// past the layer's bound) nothing is written and one line on stderr says
+// why; an unreadable file stays as it is. Returns 0 when the game was written.
 int keep_game(ScoreStore *store, const std::string &path, const KeptGame &game);
 
 // What --scores prints: the best score, then the history, one game a line.

@@ -12,6 +12,7 @@
 #include "game/keep.h"
 #include "game/options.h"
 #include "game/play.h"
+#include "game/targets.h"
 #include "gfx/display.h"
 #include "gfx/system.h"
 #include "gfx/games.h"
@@ -56,6 +57,15 @@ void keep_ended_game(Game *game)
         game->high_score = store.best;
 }
 
+// The maps' folder when neither the command line nor the settings file names
+// one: the installed commands name the installed maps' folder in
+// DOTWICK_MAPS; otherwise null, the working folder.
+const char *default_map_folder()
+{
+    const char *installed = std::getenv("DOTWICK_MAPS");
+    return installed && installed[0] != '\0' ? installed : nullptr;
+}
+
 // The windowed program's title says a pace below the full one.
 void note_pace(std::int32_t pace)
 {
@@ -79,9 +89,11 @@ int main(int argc, char **argv)
     if (options.demo_path)
         take_demo_settings(&options);
     deal_seed(options.seeded, options.seed);
+    set_map_folder(options.maps_dir ? options.maps_dir : default_map_folder());
+    if (!record_target_allowed(&options))
+        return 2;  // named on stderr before any display opens
     note_pace(options.pace);
     bind_settings_keys(&options);
-    set_map_folder(options.maps_dir);
     gfx_set_options(&options.display);
 
     std::puts(GAME_TITLE);

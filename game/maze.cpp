@@ -121,6 +121,8 @@ std::FILE *open_regular_file(const char *path)
     return regular_file(path) ? gfx_open_without_waiting(path) : nullptr;
 }
 
+std::FILE *open_file_to_write(const char *path) { return gfx_open_to_write_without_waiting(path); }
+
 std::FILE *open_map(const char *path)
 {
     std::FILE *file = open_regular_file(path);

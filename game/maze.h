@@ -19,6 +19,10 @@ void delete_maze_game(Game *game);
 // silently, when it is missing, unreadable or anything but a regular file.
 std::FILE *open_regular_file(const char *path);
 
+// Opens path for writing in binary mode, emptied or made, never waiting in the
+// open: null when it cannot be made, or is a FIFO or a socket.
+std::FILE *open_file_to_write(const char *path);
+
 // Opens a map file for reading (open_regular_file); null, with "Error with file" and the path on
 // stderr, when it is missing, unreadable or not a regular file.
 std::FILE *open_map(const char *path);

@@ -39,12 +39,6 @@ constexpr int PAUSED_LOOK_MS = 20;  // while paused, the sleep between looks at 
 // working directory.
 std::string map_folder;
 
-// The map file of a level: map00.txt, map01.txt, map02.txt, then again.
-std::string map_name(std::int32_t level)
-{
-    return map_folder + MAP_FILE_NAMES[fold(level, MAP_FILE_COUNT)];
-}
-
 const LevelPace &level_pace(std::int32_t level)
 {
     if (level < 0)
@@ -89,6 +83,11 @@ void pause_if_asked(Game *game)
 }
 
 }  // namespace
+
+std::string map_name(std::int32_t level)
+{
+    return map_folder + MAP_FILE_NAMES[fold(level, MAP_FILE_COUNT)];
+}
 
 void set_map_folder(const char *dir)
 {

@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct Game;
 
 // Reads the map files from dir from now on; null for the working directory.
 void set_map_folder(const char *dir);
+
+// The map file of a level (0-based) in that folder: map00.txt, map01.txt,
+// map02.txt, then again.
+std::string map_name(std::int32_t level);
 
 // Plays at percent (25 to 100) of the game's speed from now on: each frame's
 // sleep of the level table times 100 / percent, the levels of no sleep taking

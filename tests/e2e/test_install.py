@@ -239,8 +239,14 @@ class LauncherCase(rig.XCase):
         # Its 640 x 480 display of any kind: a window, or the whole X screen.
         return [(640, 480), self.screen]
 
-    def maps_folder_of(self, prog):
+    def working_folder_of(self, prog):
         return os.path.realpath("/proc/%d/cwd" % prog.pid)
+
+    def maps_folder_of(self, prog):
+        """The maps' folder the launcher named to the program (DOTWICK_MAPS)."""
+        with open("/proc/%d/environ" % prog.pid, "rb") as f:
+            env = dict(item.split(b"=", 1) for item in f.read().split(b"\0") if b"=" in item)
+        return env.get(b"DOTWICK_MAPS", b"").decode()
 
     def quit_with_escape(self, prog, win):
         """Escape on the attract screen starts a game; held again, it quits."""
@@ -252,7 +258,10 @@ class LauncherCase(rig.XCase):
         return status
 
     def check_run(self, launcher, sizes, maps_folder):
+        """The launcher runs the game in the caller's folder, naming the
+        installed maps' folder, and the game reads its maps from there."""
         prog, win = self.start(launcher, sizes)
+        self.assertEqual(self.working_folder_of(prog), os.path.realpath(prog.workdir))
         self.assertEqual(self.maps_folder_of(prog), os.path.realpath(maps_folder))
         rig.wait_for(lambda: BANNER in prog.stdout(), what="the banner")
         self.assertEqual(self.quit_with_escape(prog, win), 0)
@@ -261,11 +270,18 @@ class LauncherCase(rig.XCase):
         self.assertNotIn("Error with file", prog.stderr())
 
 
+# Puts a demo and a folder of maps in the caller's folder, then starts the
+# command named after it ($0) with its arguments.
+CALLERS_FILES = ('mkdir mazes && cp "$DOTWICK_TEST_DEMO" level1.dwd && '
+                 'for m in $DOTWICK_TEST_MAP_NAMES; do cp "$DOTWICK_TEST_MAPS/$m" mazes/; done && '
+                 'printf "pace = 50\\nno-such = 1\\n" > my.conf && exec "$0" "$@"')
+
+
 class Launchers(LauncherCase):
-    def test_windowed_game_starts_in_its_maps_folder_and_quits_cleanly(self):
+    def test_windowed_game_reads_the_installed_maps_in_the_callers_folder(self):
         self.check_run(under("bin", "dotwick"), WINDOWED, under("share", "dotwick"))
 
-    def test_console_game_starts_in_its_maps_folder_and_quits_cleanly(self):
+    def test_console_game_reads_the_installed_maps_in_the_callers_folder(self):
         self.check_run(under("bin", "dotwick_con"), self.console_sizes(), under("share", "dotwick"))
 
     def test_staged_tree_runs_where_it_lies_through_a_link(self):
@@ -279,6 +295,29 @@ class Launchers(LauncherCase):
         link = os.path.join(links, "dotwick")
         os.symlink(os.path.join(staged, "bin", "dotwick"), link)
         self.check_run(link, WINDOWED, os.path.join(staged, "share", "dotwick"))
+
+    def launch_with_files(self, args):
+        """Starts the installed dotwick in a folder of the caller's own that
+        holds level1.dwd, my.conf and mazes/ with the three maps."""
+        env = {"DOTWICK_TEST_DEMO": os.path.join(rig.config["source"], "tests", "demos", "level1.dwd"),
+               "DOTWICK_TEST_MAPS": os.path.join(rig.config["source"], "data"),
+               "DOTWICK_TEST_MAP_NAMES": " ".join(rig.map_names())}
+        return self.launch(under("bin", "dotwick"), prefix=("sh", "-c", CALLERS_FILES), env=env,
+                           args=args)
+
+    def test_names_on_the_command_line_mean_the_callers_folder(self):
+        prog = self.launch_with_files(["--timedemo", "level1.dwd"])
+        self.assertEqual(prog.wait(60), 0, prog.stderr())
+        self.assertRegex(prog.stdout(), r"\nDemo level1\.dwd: \d+ frames in ")
+
+        prog = self.launch_with_files(["--config", "my.conf", "--maps", "mazes", "--record", "game.dwd"])
+        win = rig.wait_for(lambda: next((w for w in rig.windows(self.x) if (w.width, w.height) in WINDOWED),
+                                        None), timeout=15, step=0.05, what="the game's window")
+        self.assertEqual(self.quit_with_escape(prog, win), 0)
+        self.assertEqual(prog.stderr(), "dotwick: my.conf:2: no setting is called 'no-such'; the line is ignored\n")
+        with open(os.path.join(prog.workdir, "game.dwd"), "rb") as f:
+            self.assertTrue(f.read().startswith(b"DOTWDEMO"), "the demo is in the caller's folder")
+        self.assertFalse(os.path.exists(under("share", "dotwick", "game.dwd")))
 
 
 class GamesLayout(LauncherCase):
@@ -315,11 +354,11 @@ class GamesLayout(LauncherCase):
         self.assertFalse(os.path.exists(self.games("libexec")))
         self.assertFalse(os.path.exists(self.games("share", "dotwick")))
 
-    def test_windowed_game_starts_in_its_maps_folder_and_quits_cleanly(self):
+    def test_windowed_game_reads_the_installed_maps_in_the_callers_folder(self):
         self.check_run(self.games("games", "dotwick"), WINDOWED,
                        self.games("share", "games", "dotwick"))
 
-    def test_console_game_starts_in_its_maps_folder_and_quits_cleanly(self):
+    def test_console_game_reads_the_installed_maps_in_the_callers_folder(self):
         self.check_run(self.games("games", "dotwick_con"), self.console_sizes(),
                        self.games("share", "games", "dotwick"))
 

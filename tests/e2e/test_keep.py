@@ -1,9 +1,15 @@
 """What a player keeps, on the real programs: with --keep-scores, TOP on
 the attract screen shows the kept best from the first picture after a
 restart; --scores prints the store; two programs ending games at once keep
-both; a store that cannot be read is named in one line, left byte for byte
-and the game plays with TOP 0; a full disk and a read-only folder leave the
-old file whole; a kill in the middle of a write leaves the old file. The
+both, and one held in its write past the lock's bound keeps nothing and
+goes on; a store that cannot be read is named in one line, left byte for
+byte and the game plays with TOP 0; a full disk and a read-only folder leave
+the old file whole; a kill in the middle of a write leaves the old file.
+Hostile files: a link planted as a temporary file, a folder as the lock, a
+lock another program holds (waited for about two seconds; a quit signal
+during the wait ends the program), the folders and files made for the
+player alone, --scores making nothing, a relative HOME, and --record onto
+every file a run reads or keeps, or onto a FIFO, refused. The
 settings file's lines, its bad lines and the command line over it; --pace
 measured by the sleeps' lengths.
 
@@ -16,6 +22,7 @@ Maps (tests/maps/): attract_four.txt, where holding Left eats four dots
 (40 points) and nothing else can happen; attract_nine.txt, nine (90).
 """
 
+import glob
 import os
 import shutil
 import signal
@@ -83,11 +90,29 @@ def process_state(pid):
         return f.read().rsplit(")", 1)[1].split()[0]
 
 
-def waits_for_lock(pid):
-    """True when the process is blocked on a file lock (/proc/locks "->")."""
-    with open("/proc/locks") as f:
-        return any("->" in line and line.split()[5 if line.split()[1] == "->" else 4] == str(pid)
-                   for line in f)
+def temp_files(data_home):
+    """The temporary files beside the store (scores.txt.XXXXXX.new)."""
+    return glob.glob(store_of(data_home) + ".*.new")
+
+
+def has_open(pid, path):
+    """True when the process has path open (its lock while it waits for it)."""
+    folder = "/proc/%d/fd" % pid
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return False
+    for name in names:
+        try:
+            if os.readlink(os.path.join(folder, name)) == path:
+                return True
+        except OSError:
+            pass
+    return False
+
+
+def busy_line(which, data_home):
+    return "%s: scores not kept in %s: another program holds the store\n" % (which, store_of(data_home))
 
 
 class Keeping(rig.XCase):
@@ -174,9 +199,9 @@ class ScoresOption(Keeping):
 
 
 class SameMoment(Keeping):
-    e2e_seconds = 25
+    e2e_seconds = 30
 
-    def test_two_programs_ending_games_at_once_keep_both(self):
+    def test_a_program_held_in_its_write_holds_the_other_only_two_seconds(self):
         home = scratch(self, "data")
         second_x = rig.start_x(*self.screen)
         self.addCleanup(second_x.stop)
@@ -186,18 +211,27 @@ class SameMoment(Keeping):
         self.play_and_end(self.x, first_game, 0, 0, 40)
         rig.wait_for(lambda: process_state(first.pid) == "T", what="the first program to stop in its write")
         self.assertFalse(os.path.exists(store_of(home)))
-        # the second ends its game meanwhile and waits for the lock
+        # the second ends its game meanwhile, waits, gives up and goes on
         second, second_game = self.run_on(second_x, "dotwick_con", "attract_nine.txt", home)
         self.play_and_end(second_x, second_game, 0, 0, 90)
-        rig.wait_for(lambda: waits_for_lock(second.pid), what="the second program to wait for the lock")
+        line = busy_line("dotwick_con", home)
+        rig.wait_for(lambda: second.stderr() == line, what="the line " + line.strip())
+        self.wait_opening(second_x, second_game, 90, 90)
+        self.assertFalse(os.path.exists(store_of(home)), "nothing written without the lock")
         os.kill(first.pid, signal.SIGCONT)
         self.wait_opening(self.x, first_game, 40, 40)
+        self.assertEqual(game_lines(read_bytes(store_of(home)).decode()), [(40, 1)])
+        # the lock free again, the second's next game is kept beside the first's
+        self.play_and_end(second_x, second_game, 90, 90, 90)
         self.wait_opening(second_x, second_game, 90, 90)
+        rig.wait_for(lambda: len(game_lines(read_bytes(store_of(home)).decode())) == 2,
+                     what="the second game kept")
         text = read_bytes(store_of(home)).decode()
         self.assertEqual(game_lines(text), [(90, 1), (40, 1)], text)
         self.assertIn("\nbest 90\n", text)
         self.quit(self.x, first)
         self.quit(second_x, second)
+        self.assertEqual(second.stderr(), line, "one line")
 
 
 class KilledInAWrite(Keeping):
@@ -211,7 +245,8 @@ class KilledInAWrite(Keeping):
         prog, game = self.run_on(self.x, "dotwick", "attract_four.txt", home, env=env)
         self.play_and_end(self.x, game, 500, 0, 40)
         rig.wait_for(lambda: process_state(prog.pid) == "T", what="the program to stop in its write")
-        half = read_bytes(store_of(home) + ".new")
+        (temp,) = temp_files(home)
+        half = read_bytes(temp)
         self.assertTrue(half and not half.endswith(b"\n"), half)  # a half file
         os.kill(prog.pid, signal.SIGKILL)
         prog.wait(20)
@@ -285,6 +320,8 @@ class FailedWrite(Keeping):
         return folder
 
     def check_old_file_stays(self, home, reason):
+        """The game ends, one line gives the reason the store was not kept,
+        and the old store stays byte for byte."""
         prog, game = self.run_on(self.x, "dotwick", "attract_four.txt", home)
         self.play_and_end(self.x, game, 500, 0, 40)
         line = "dotwick: scores not kept in %s: %s\n" % (store_of(home), reason)
@@ -292,7 +329,7 @@ class FailedWrite(Keeping):
         self.wait_opening(self.x, game, 500, 40)  # the game goes on
         self.quit(self.x, prog)
         self.assertEqual(read_bytes(store_of(home)), self.OLD.encode())
-        self.assertFalse(os.path.exists(store_of(home) + ".new"))
+        self.assertEqual(temp_files(home), [])
 
     def test_a_full_disk_leaves_the_old_file_whole(self):
         home = self.mounted("size=64k")
@@ -313,7 +350,225 @@ class FailedWrite(Keeping):
         write_store(home, self.OLD)
         done = subprocess.run(["mount", "-o", "remount,ro", home])
         self.assertEqual(done.returncode, 0)
-        self.check_old_file_stays(home, "Read-only file system")
+        self.check_old_file_stays(home, "the lock file %s.lock cannot be used: Read-only file system"
+                                  % store_of(home))
+
+
+class Hostile(Keeping):
+    """Round four's planted files and held locks, on the real programs."""
+    e2e_seconds = 40
+    OLD = "dotwick-scores 1\nbest 500\ngame 500 2 2026-12-20\n"
+
+    def hold_lock(self, home):
+        """Another program holding a shared lock on the store's lock file."""
+        holder = subprocess.Popen(["flock", "-s", store_of(home) + ".lock", "-c", "echo held; exec sleep 120"],
+                                  stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        self.assertEqual(holder.stdout.readline(), b"held\n")
+        return holder
+
+    def test_a_link_planted_as_the_temporary_file_is_not_followed(self):
+        home = scratch(self, "data")
+        write_store(home, self.OLD)
+        elsewhere = os.path.join(scratch(self, "elsewhere"), "notes.txt")
+        with open(elsewhere, "w") as f:
+            f.write("the player's notes\n")
+        os.symlink(elsewhere, store_of(home) + ".new")
+        prog, game = self.run_on(self.x, "dotwick", "attract_four.txt", home)
+        self.play_and_end(self.x, game, 500, 0, 40)
+        self.wait_opening(self.x, game, 500, 40)
+        rig.wait_for(lambda: len(game_lines(read_bytes(store_of(home)).decode())) == 2, what="the game kept")
+        self.quit(self.x, prog)
+        self.assertEqual(prog.stderr(), "")
+        self.assertEqual(read_bytes(elsewhere), b"the player's notes\n")
+        self.assertTrue(os.path.islink(store_of(home) + ".new"))
+        self.assertFalse(os.path.islink(store_of(home)))
+        self.assertEqual(game_lines(read_bytes(store_of(home)).decode()), [(40, 1), (500, 2)])
+
+    def test_a_folder_as_the_lock_keeps_nothing_and_the_game_goes_on(self):
+        home = scratch(self, "data")
+        write_store(home, self.OLD)
+        os.mkdir(store_of(home) + ".lock")
+        prog, game = self.run_on(self.x, "dotwick_con", "attract_four.txt", home)
+        self.play_and_end(self.x, game, 500, 0, 40)
+        line = "dotwick_con: scores not kept in %s: the lock file %s.lock cannot be used: Is a directory\n" % (
+            store_of(home), store_of(home))
+        rig.wait_for(lambda: prog.stderr() == line, what="the line " + line.strip())
+        self.wait_opening(self.x, game, 500, 40)
+        self.quit(self.x, prog)
+        self.assertEqual(prog.stderr(), line)
+        self.assertEqual(read_bytes(store_of(home)), self.OLD.encode())
+
+    def test_a_held_lock_is_waited_for_a_bounded_time_and_the_game_goes_on(self):
+        home = scratch(self, "data")
+        write_store(home, self.OLD)
+        self.hold_lock(home)
+        prog, game = self.run_on(self.x, "dotwick", "attract_four.txt", home)
+        self.play_and_end(self.x, game, 500, 0, 40)
+        line = busy_line("dotwick", home)
+        rig.wait_for(lambda: prog.stderr() == line, what="the line " + line.strip())
+        self.wait_opening(self.x, game, 500, 40)
+        self.quit(self.x, prog)
+        self.assertEqual(prog.stderr(), line)
+        self.assertEqual(read_bytes(store_of(home)), self.OLD.encode())
+        self.assertEqual(temp_files(home), [])
+
+    def test_a_quit_signal_while_waiting_for_the_lock_ends_the_program(self):
+        home = scratch(self, "data")
+        write_store(home, self.OLD)
+        self.hold_lock(home)
+        prog, game = self.run_on(self.x, "dotwick", "attract_four.txt", home)
+        lock = store_of(home) + ".lock"
+        # A game's end starts the wait; one missed (the two seconds went by
+        # unseen) is tried again with the next game.
+        for tries in range(3):
+            self.play_and_end(self.x, game, 500, 0 if tries == 0 else 40, 40)
+            seen = rig.wait_for(lambda: "wait" if has_open(prog.pid, lock) else
+                                ("missed" if prog.stderr().count("holds the store") > tries else None),
+                                step=0.01, what="the program to wait for the lock")
+            if seen == "wait":
+                break
+            self.wait_opening(self.x, game, 500, 40)
+        self.assertEqual(seen, "wait", "the wait was seen")
+        os.kill(prog.pid, signal.SIGTERM)
+        self.assertEqual(prog.wait(20), -signal.SIGTERM)
+        self.assertEqual(read_bytes(store_of(home)), self.OLD.encode())
+
+    def test_folders_and_files_made_are_the_players_alone(self):
+        top = os.path.join(scratch(self, "data"), "new")
+        home = os.path.join(top, "deeper")
+        old_mask = os.umask(0o022)
+        self.addCleanup(os.umask, old_mask)
+        prog, game = self.run_on(self.x, "dotwick", "attract_four.txt", home)
+        self.play_and_end(self.x, game, 0, 0, 40)
+        self.wait_opening(self.x, game, 40, 40)
+        self.quit(self.x, prog)
+        modes = {path: oct(os.stat(path).st_mode & 0o777)
+                 for path in (top, home, os.path.dirname(store_of(home)), store_of(home), store_of(home) + ".lock")}
+        self.assertEqual(modes, {top: "0o700", home: "0o700", os.path.dirname(store_of(home)): "0o700",
+                                 store_of(home): "0o600", store_of(home) + ".lock": "0o600"})
+
+
+class Reading(Keeping):
+    """What only reads makes nothing; a relative HOME names no folder."""
+
+    def test_scores_makes_no_folder(self):
+        home = os.path.join(scratch(self, "data"), "missing")
+        for which in ("dotwick", "dotwick_con"):
+            with self.subTest(which):
+                prog = self.launch(self.program(which), with_display=False, env={"XDG_DATA_HOME": home},
+                                   args=["--scores"])
+                self.assertEqual(prog.wait(20), 0)
+                self.assertEqual(prog.stdout(), "Best score: 0\nNo games kept yet.\n")
+                self.assertFalse(os.path.exists(home))
+
+    def test_a_relative_home_is_no_home(self):
+        # The working folder holds what a relative HOME would name there.
+        plant = ("mkdir -p rel/.local/share/dotwick rel/.config/dotwick && "
+                 "printf 'dotwick-scores 1\\nbest 1230\\n' > rel/.local/share/dotwick/scores.txt && "
+                 "printf 'no-such = 1\\n' > rel/.config/dotwick/dotwick.conf && exec \"$0\" \"$@\"")
+        prog = self.launch(self.program("dotwick"), with_display=False, prefix=("sh", "-c", plant),
+                           env={"HOME": "rel", "XDG_DATA_HOME": "", "XDG_CONFIG_HOME": ""}, args=["--scores"])
+        self.assertEqual(prog.wait(20), 0)
+        self.assertEqual((prog.stdout(), prog.stderr()), ("Best score: 0\nNo games kept yet.\n", ""))
+
+
+# --record onto the files a run reads or keeps: (case, set-up in folder
+# that returns the arguments and the file the line names, why).
+def _map_here(folder):
+    return [], "map00.txt", "it is the map map00.txt the game reads"
+
+
+def _map_of_maps(folder):
+    return ["--maps", folder], os.path.join(folder, "map01.txt"), \
+        "it is the map %s the game reads" % os.path.join(folder, "map01.txt")
+
+
+def _map_by_link(folder):
+    link = os.path.join(folder, "game.dwd")
+    os.symlink(os.path.join(folder, "map02.txt"), link)
+    return ["--maps", folder], link, "it is the map %s the game reads" % os.path.join(folder, "map02.txt")
+
+
+def _store(folder):
+    return [], store_of(folder), "it is the kept scores"
+
+
+def _store_by_hard_link(folder):
+    os.link(store_of(folder), os.path.join(folder, "hard.dwd"))
+    return [], os.path.join(folder, "hard.dwd"), "it is the kept scores"
+
+
+def _store_by_link_to_folder(folder):
+    os.symlink(os.path.dirname(store_of(folder)), os.path.join(folder, "kept"))
+    return [], os.path.join(folder, "kept", "scores.txt"), "it is the kept scores"
+
+
+def _lock(folder):
+    return [], store_of(folder) + ".lock", "it is one of the kept scores' own files"
+
+
+def _temp(folder):
+    return [], store_of(folder) + ".Ab12Cd.new", "it is one of the kept scores' own files"
+
+
+def _settings(folder):
+    return [], os.path.join(folder, "dotwick", "dotwick.conf"), "it is the settings file"
+
+
+def _named_settings(folder):
+    named = os.path.join(folder, "my.conf")
+    with open(named, "w") as f:
+        f.write("pace = 50\n")
+    return ["--config", named], named, "it is the settings file"
+
+
+def _fifo(folder):
+    fifo = os.path.join(folder, "fifo.dwd")
+    os.mkfifo(fifo)
+    return [], fifo, "it is neither a plain file nor a new name"
+
+
+def _folder(folder):
+    return [], folder, "it is neither a plain file nor a new name"
+
+
+RECORD_TARGETS = (
+    ("a map of the working folder", _map_here), ("a map of --maps", _map_of_maps),
+    ("a map through a link", _map_by_link), ("the store", _store),
+    ("the store by a hard link", _store_by_hard_link), ("the store through a folder's link", _store_by_link_to_folder),
+    ("the store's lock", _lock), ("a temporary file of the store", _temp),
+    ("the settings file", _settings), ("the settings file --config names", _named_settings),
+    ("a FIFO", _fifo), ("a folder", _folder),
+)
+
+
+class RecordTargets(Keeping):
+    def test_record_onto_a_file_the_run_reads_or_keeps_is_refused_before_a_display(self):
+        for name, make in RECORD_TARGETS:
+            for which in ("dotwick", "dotwick_con"):
+                with self.subTest(name, which=which):
+                    folder = scratch(self, "record")
+                    for map_name, text in maps("attract_four.txt").items():
+                        with open(os.path.join(folder, map_name), "w") as f:
+                            f.write(text)
+                    write_store(folder, "dotwick-scores 1\nbest 500\n")
+                    os.makedirs(os.path.join(folder, "dotwick"), exist_ok=True)
+                    with open(os.path.join(folder, "dotwick", "dotwick.conf"), "w") as f:
+                        f.write("pace = 75\n")
+                    with open(store_of(folder) + ".lock", "w"):
+                        pass
+                    args, target, why = make(folder)
+                    files = {path: read_bytes(path) for path in glob.glob(os.path.join(folder, "**"), recursive=True)
+                             if os.path.isfile(path) and not os.path.islink(path)}
+                    prog = self.launch(self.program(which), with_display=False, maps=maps("attract_four.txt"),
+                                       env={"XDG_DATA_HOME": folder, "XDG_CONFIG_HOME": folder},
+                                       args=args + ["--keep-scores", "--record", target])
+                    self.assertEqual(prog.wait(20), 2)
+                    self.assertEqual((prog.stdout(), prog.stderr()),
+                                     ("", "Demo %s: cannot be recorded: %s\n" % (target, why)))
+                    self.assertEqual({path: read_bytes(path) for path in files}, files)
 
 
 class Settings(Keeping):

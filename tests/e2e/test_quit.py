@@ -1,6 +1,7 @@
 """Quitting from outside the game: the window's close button and the
 signals SIGINT, SIGTERM and SIGHUP, on the attract screen, in play, during
-a pause and while a map file that never ends is read, for both programs; and
+a pause, in a demo's playback and while a map file that never ends is read,
+for both programs; and
 SIGQUIT and a crash signal, which end the program at once by the signal.
 
 Each must end the program through its normal shutdown: "Closing GFX...done"
@@ -179,6 +180,25 @@ class SignalsInPlay(Signals):
     def test_signals_in_play(self):
         self.run_signals()
 
+
+class SignalsInPlayback(Quit):
+    """A quit signal stops a demo's playback as Escape does, with its line,
+    and the program then ends by that signal."""
+    e2e_seconds = 25
+
+    def test_signals_in_a_playback(self):
+        demo = os.path.join(rig.config["source"], "tests", "demos", "level1.dwd")  # one long level
+        for which in ("dotwick", "dotwick_con"):
+            for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                what = "%s %s in a playback" % (which, sig.name)
+                with self.subTest(what):
+                    prog, _, game = self.start(which, {}, args=["--playdemo", demo])
+                    rig.wait_for(lambda: rig.shows_maze(rig.capture(self.x, game)), 20,
+                                 what="the demo's first level", x=self.x)
+                    asked_at = time.monotonic()
+                    os.kill(prog.pid, sig)
+                    self.check_ended(prog, -sig, asked_at, what)
+                    self.assertRegex(prog.stdout(), r"\nDemo %s: stopped at frame \d+\n" % re.escape(demo))
 
 
 def bytes_read(prog):

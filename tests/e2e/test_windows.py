@@ -15,6 +15,7 @@ build's template prefix or made on first use with Direct3D drawing through
 GDI (rig.wine), and kept for later runs.
 """
 
+import glob
 import hashlib
 import os
 import re
@@ -648,6 +649,12 @@ class Zip(Wine, rig.XCase):
             with open(os.path.join(rig.config["source"], "data", name), "rb") as f:
                 self.assertEqual(self.zip.read(files[name]), f.read(), name)
 
+    def test_its_name_and_folder_carry_the_programs_version(self):
+        folder, _ = self.members()
+        _, texts = version_strings(resource(rig.config["dotwick"], 16, 1))
+        name = "dotwick-%s-windows" % texts.get("FileVersion")
+        self.assertEqual((os.path.basename(self.zip.filename), folder), (name + ".zip", name))
+
     def test_texts_have_cr_lf_line_ends_and_keys_names_every_key_and_option(self):
         _, files = self.members()
         for name in ZIP_TEXTS:
@@ -745,7 +752,7 @@ class KeptScores(Wine, test_attract.Attract):
             text = f.read().decode()
         self.assertTrue(text.startswith("dotwick-scores 1\n"), text)
         self.assertRegex(text, r"\nbest 90\r?\ngame 90 1 \d{4}-\d\d-\d\d\r?\n")
-        self.assertFalse(os.path.exists(store + ".new"))
+        self.assertEqual(glob.glob(store + ".*.new"), [], "no temporary file is left")
 
         prog, _, game = self.start("dotwick_con", maps, timeout=60, args=["--keep-scores"])
         self.wait_opening(game, 90, 0, timeout=60)
@@ -757,6 +764,15 @@ class KeptScores(Wine, test_attract.Attract):
         self.assertRegex(prog.stdout().replace("\r\n", "\n"),
                          r"^Best score: 90\nLast games, newest first:\n"
                          r"  \d{4}-\d\d-\d\d  level 1  score 90\n$")
+
+    def test_scores_makes_no_folder(self):
+        folder = os.path.dirname(appdata_store())
+        shutil.rmtree(folder, ignore_errors=True)
+        # on the display: a Wine started without one would serve the later boxes none
+        prog = self.launch(self.program("dotwick_con"), args=["--scores"])
+        self.assertEqual(prog.wait(60), 0)
+        self.assertEqual(prog.stdout().replace("\r\n", "\n"), "Best score: 0\nNo games kept yet.\n")
+        self.assertFalse(os.path.exists(folder))
 
     def test_the_settings_file_in_appdata_and_its_bad_line_in_a_box(self):
         folder = os.path.dirname(appdata_store())

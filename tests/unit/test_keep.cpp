@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/keep.h"
 #include "tests/fake_gfx.h"
@@ -294,19 +295,206 @@ TEST_F(Keep, AnUnreadableFileIsNamedAndLeftAsItWas)
 
 TEST_F(Keep, AFailedWriteIsNamedAndLeavesTheOldFileWhole)
 {
+    // the store's place is a folder holding a file: the rename cannot replace it
+    std::filesystem::create_directory(path);
+    spit(path + "/inside", "mine");
     ScoreStore store;
     clear_scores(&store);
-    add_game(&store, {80, 1, DAY});
-    ASSERT_EQ(write_scores(&store, path), 0);
-    const std::string before = slurp(path);
-    // the temporary file's place is taken by a folder: it cannot be made
-    std::filesystem::create_directory(path + ".new");
     add_game(&store, {90, 1, DAY});
     ::testing::internal::CaptureStderr();
     EXPECT_NE(write_scores(&store, path), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "dotwick: scores not kept in " + path + ": Is a directory\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "dotwick: scores not kept in " + path + ": Is a directory\n");
+    EXPECT_EQ(slurp(path + "/inside"), "mine");
+    std::int32_t left = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        left += entry.path() != path;
+    EXPECT_EQ(left, 0) << "the temporary file is removed";
+}
+
+// A link planted where the temporary file used to be named, or where the
+// lock is: neither link is followed, and nothing is written through it.
+TEST_F(Keep, PlantedLinksBesideTheStoreAreNotFollowed)
+{
+    const std::string elsewhere = dir + "/elsewhere";
+    spit(elsewhere, "another file of the player's\n");
+    std::filesystem::create_symlink(elsewhere, path + ".new");
+    ScoreStore store;
+    ASSERT_EQ(keep_game(&store, path, {60, 1, DAY}), 0);
+    EXPECT_EQ(slurp(elsewhere), "another file of the player's\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path + ".new"));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    ASSERT_EQ(read_scores(&store, path), STORE_READ);
+    EXPECT_EQ(store.best, 60);
+
+    // a dangling link as the lock: no file is made at its end, nothing is kept
+    std::filesystem::remove(path + ".lock");
+    std::filesystem::create_symlink(dir + "/made-through-the-link", path + ".lock");
+    const std::string before = slurp(path);
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(keep_game(&store, path, {70, 1, DAY}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "dotwick: scores not kept in " + path + ": the lock file " +
+                                                             path + ".lock cannot be used: Too many levels of symbolic links\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/made-through-the-link"));
     EXPECT_EQ(slurp(path), before);
+}
+
+// A store kept through a link (a synced folder) is written where the link
+// leads, beside its end; the link stays. A link to nothing yet makes the file there.
+TEST_F(Keep, AStoreBehindALinkIsWrittenThroughIt)
+{
+    const std::string synced = dir + "/synced";
+    std::filesystem::create_directory(synced);
+    struct Case {
+        const char *name;
+        bool there;  // the link's end holds a store already
+    };
+    for (const Case c : {Case{"a store", true}, Case{"nothing yet", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string real = synced + "/mine.txt";
+        std::filesystem::remove(path);
+        std::filesystem::remove(real);
+        if (c.there)
+            spit(real, "dotwick-scores 1\nbest 500\ngame 500 2 2026-12-20\n");
+        std::filesystem::create_symlink("synced/mine.txt", path);  // relative, as ln -s makes it
+        EXPECT_EQ(store_file(path), real);
+        ScoreStore store;
+        ASSERT_EQ(keep_game(&store, path, {40, 1, DAY}), 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
+        EXPECT_TRUE(std::filesystem::exists(real + ".lock")) << "the lock beside the link's end";
+        ScoreStore kept;
+        ASSERT_EQ(read_scores(&kept, real), STORE_READ);
+        EXPECT_EQ(kept.best, c.there ? 500 : 40);
+        EXPECT_EQ(kept.games, c.there ? 2 : 1);
+        EXPECT_EQ(kept.game[0].score, 40);
+    }
+}
+
+// The lock cannot be had (a folder in its place): nothing is kept and one
+// line says so, by each of sixteen programs ending games at once; with the
+// lock back, the sixteen keep their games one after another, none lost.
+TEST_F(Keep, SixteenWritersKeepNothingUnlockedAndLoseNoGameLocked)
+{
+    constexpr int WRITERS = 16;
+    const std::string old = "dotwick-scores 1\nbest 500\ngame 500 2 2026-12-20\n";
+    struct Round {
+        const char *name;
+        bool locked;
+    };
+    for (const Round round : {Round{"the lock taken away", false}, Round{"the lock there", true}}) {
+        SCOPED_TRACE(round.name);
+        std::filesystem::remove_all(path + ".lock");
+        spit(path, old);
+        if (!round.locked)
+            std::filesystem::create_directory(path + ".lock");
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t writers[WRITERS];
+        for (int w = 0; w < WRITERS; ++w) {
+            writers[w] = fork();
+            ASSERT_GE(writers[w], 0);
+            if (writers[w] == 0) {
+                alarm(60);  // a writer that never ends ends here
+                char byte;
+                close(go[1]);
+                if (read(go[0], &byte, 1) != 0)
+                    _exit(3);
+                if (!std::freopen((dir + "/said." + std::to_string(w)).c_str(), "w", stderr))
+                    _exit(4);
+                ScoreStore store;
+                const int kept = keep_game(&store, path, {1000 + w, 1, DAY});
+                {  // what this writer left in the store: its history, newest first
+                    std::ofstream out(dir + "/history." + std::to_string(w));
+                    for (std::int32_t i = 0; kept == 0 && i < store.games; ++i)
+                        out << store.game[i].score << " ";
+                }
+                std::fflush(stderr);
+                _exit(kept == 0 ? 0 : 1);
+            }
+        }
+        close(go[0]);
+        close(go[1]);  // all start together
+        std::vector<std::vector<int>> history(WRITERS);
+        for (int w = 0; w < WRITERS; ++w) {
+            int status = 0;
+            ASSERT_EQ(waitpid(writers[w], &status, 0), writers[w]);
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), round.locked ? 0 : 1) << "writer " << w;
+            const std::string said = slurp(dir + "/said." + std::to_string(w));
+            if (round.locked) {
+                EXPECT_EQ(said, "");
+            } else {
+                EXPECT_EQ(said, "dotwick: scores not kept in " + path + ": the lock file " + path +
+                                    ".lock cannot be used: Is a directory\n");
+            }
+            std::istringstream scores(slurp(dir + "/history." + std::to_string(w)));
+            for (int score; scores >> score;)
+                history[w].push_back(score);
+        }
+        if (!round.locked) {
+            EXPECT_EQ(slurp(path), old) << "nothing was written without the lock";
+            continue;
+        }
+        // Locked, the writes form one chain: each writer's history is its game
+        // in front of exactly one other writer's (or of the old store), so no
+        // game was written over.
+        std::vector<int> followers(WRITERS + 1, 0);  // the last: the old store
+        for (int w = 0; w < WRITERS; ++w) {
+            ASSERT_FALSE(history[w].empty());
+            EXPECT_EQ(history[w][0], 1000 + w);
+            const std::vector<int> before(history[w].begin() + 1, history[w].end());
+            ASSERT_FALSE(before.empty());
+            const int previous = before[0] == 500 ? WRITERS : before[0] - 1000;
+            ASSERT_TRUE(previous >= 0 && previous <= WRITERS) << before[0];
+            ++followers[previous];
+            if (previous < WRITERS) {
+                std::vector<int> expected = history[previous];
+                expected.resize(std::min<std::size_t>(expected.size(), KEPT_GAMES - 1));
+                EXPECT_EQ(before, expected) << "writer " << w << " read what writer " << previous << " wrote";
+            }
+        }
+        for (int w = 0; w <= WRITERS; ++w)
+            EXPECT_LE(followers[w], 1) << "two writers wrote over the same store: a game was lost";
+        ScoreStore store;
+        ASSERT_EQ(read_scores(&store, path), STORE_READ);
+        EXPECT_EQ(store.games, KEPT_GAMES);
+        EXPECT_EQ(store.best, 1000 + WRITERS - 1);
+    }
+}
+
+// The writer and the reader agree: every store that reads is written back
+// in a form that reads again as the same store (a year below 1000 keeps its
+// four digits).
+TEST_F(Keep, EveryStoreThatReadsIsWrittenBackReadably)
+{
+    // clang-format off
+    const char *const STORES[] = {
+        "dotwick-scores 1\nbest 10\ngame 10 1 2026-12-21\n",
+        "dotwick-scores 1\nbest 10\ngame 10 1 0999-01-01\n",
+        "dotwick-scores 1\nbest 10\ngame 10 1 +026-12-01\n",
+        "dotwick-scores 1\nbest 10\ngame 10 1 0000-01-01\n",
+        "dotwick-scores 1\nbest 10\ngame 10 1 0001-02-03\n",
+        "dotwick-scores 1\nbest 10\ngame 10 1 9999-12-31\n",
+        "dotwick-scores 1\nbest 10\ngame 10 1  999-01-01\n",
+        "dotwick-scores 1\r\nbest 700\r\ngame 700 13 2027-01-04\r\ngame 5 1 1970-01-01\r\n",
+        "dotwick-scores 1\nbest 999999999\n",
+        "dotwick-scores 1\n",
+    };
+    // clang-format on
+    for (const char *text : STORES) {
+        SCOPED_TRACE(text);
+        spit(path, text);
+        ScoreStore first;
+        ASSERT_EQ(read_scores(&first, path), STORE_READ);
+        ASSERT_EQ(write_scores(&first, path), 0);
+        ScoreStore again;
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(read_scores(&again, path), STORE_READ) << slurp(path);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(scores_text(&again), scores_text(&first));
+        EXPECT_EQ(again.games, first.games);
+        for (std::int32_t i = 0; i < first.games; ++i)
+            EXPECT_EQ(again.game[i].date, first.game[i].date);
+    }
 }
 
 TEST_F(Keep, AStoresNameIsShownEscaped)

@@ -1,6 +1,7 @@
 // The maze: the map reader, the wrapping cell lookup and the dot count.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,6 +296,36 @@ TEST_F(Maze, NameSwappedForAFifoNeverBlocksTheOpen)
     ASSERT_EQ(ended, opener);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the map, 3: the map never opened";
+}
+
+// A file to write (a demo) whose name is a FIFO: with no reader the open
+// fails at once, with one it is let go; a plain file is emptied and written.
+TEST_F(Maze, AFileToWriteIsNeverAFifoWaitedOn)
+{
+    const std::string fifo = dir_ + "/fifo.dwd";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            alarm(10);  // an open that waits ends here, by the signal
+            std::_Exit(open_file_to_write(fifo.c_str()) == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(open_file_to_write(fifo.c_str()), nullptr) << "a FIFO with a reader is not written either";
+    close(reader);
+
+    const std::string plain = write("demo.dwd", "older and longer bytes");
+    std::FILE *file = open_file_to_write(plain.c_str());
+    ASSERT_NE(file, nullptr);
+    std::fputs("new", file);
+    std::fclose(file);
+    std::FILE *back = std::fopen(plain.c_str(), "rb");
+    ASSERT_NE(back, nullptr);
+    char text[32] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text - 1, back), 3u);
+    std::fclose(back);
+    EXPECT_STREQ(text, "new");
 }
 
 // A stream that never ends: its text, then zero bytes for ever.

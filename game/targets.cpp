@@ -10,6 +10,7 @@
 #include "game/keep.h"
 #include "game/play.h"
 #include "game/rules.h"
+#include "gfx/places.h"
 #include "util/text.h"
 
 namespace {

@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gfx/places.h"
+
+// Nothing outside asks the null layer to quit; a wait for the lock reads it.
+std::atomic<int> quit_asked{0};
+
 // A window: its size, which nothing reads.
 struct BITMAP {
     int width;

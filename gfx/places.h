@@ -7,27 +7,19 @@
 // layer and the tests' double use the machine's own.
 #pragma once
 
-<<<<<<< HEAD
+#include <atomic>
 #include <cstdio>
 #include <string>
 
-// The folder of kept scores, made if missing, with its separator at the end:
-// $XDG_DATA_HOME/dotwick/ (~/.local/share/dotwick/), %APPDATA%\Dotwick\, or
-// the page's storage; "" when the platform names none.
-std::string gfx_data_folder();
-=======
-#include <atomic>
-#include <string>
-
-// Raised once a quit is asked for (system.cpp): a wait for the lock ends then.
+// Raised once a quit is asked for (each layer's): a wait for the lock ends then.
 extern std::atomic<int> quit_asked;
 
-// The folder name under each platform's data and config folders.
-constexpr const char *PLACES_FOLDER = "dotwick";
-constexpr const char *PLACES_FOLDER_WINDOWS = "Dotwick";
->>>>>>> store
+// The folder of kept scores, with its separator at the end:
+// $XDG_DATA_HOME/dotwick/ (~/.local/share/dotwick/), %APPDATA%\Dotwick\, or
+// the page's storage; "" when the platform names none. Nothing is made.
+std::string gfx_data_folder();
 
-// The folder of the settings file, as gfx_data_folder names it but not made:
+// The folder of the settings file, as gfx_data_folder names it:
 // $XDG_CONFIG_HOME/dotwick/ (~/.config/dotwick/), %APPDATA%\Dotwick\, or the
 // page's storage; "" when the platform names none.
 std::string gfx_config_folder();

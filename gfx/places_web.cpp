@@ -1,6 +1,7 @@
 // A player's files in the browser: one folder of the module's memory file
 // system, which the page fills from its storage before the game starts
-// (web/keep.js) and which each replaced file is copied back to.
+// (web/keep.js) and which each replaced file is copied back to. The page's
+// lock stands for the desktop's lock file: tabs of one page share a store.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -30,10 +31,24 @@ std::string gfx_data_folder()
 
 std::string gfx_config_folder() { return WEB_FOLDER; }
 
-// One page runs one game: nothing to lock against.
-int gfx_lock_file(const char *) { return 0; }
+// Takes the page's lock of the kept scores (the browser's Web Locks,
+// shared by every tab of the page), waiting for it without blocking the
+// page, and has the page put the stored scores into the folder again:
+// another tab may have kept or forgotten games since this one started, and
+// the game reads the store again once it holds the lock.
+EM_ASYNC_JS(int, page_lock_store, (), {
+    if (Module.lockStore) await Module.lockStore();
+    return 0;
+});
 
-void gfx_unlock_file() {}
+// Lets the page's lock go.
+EM_JS(void, page_unlock_store, (), {
+    if (Module.unlockStore) Module.unlockStore();
+});
+
+int gfx_lock_file(const char *) { return page_lock_store(); }
+
+void gfx_unlock_file() { page_unlock_store(); }
 
 int gfx_sync_file(std::FILE *file) { return std::fflush(file); }
 

@@ -39,9 +39,9 @@ class KeptTop(WebCase):
     def test_forget_my_scores_clears_them(self):
         page = self.play_forty()
         page.click("#forget")
+        page.wait(lambda: page.evaluate("document.getElementById('kept').textContent") ==
+                  "Your scores are forgotten.", "the page to say the scores are forgotten")
         self.assertIsNone(page.evaluate("localStorage.getItem(%r)" % STORE_KEY))
-        self.assertEqual(page.evaluate("document.getElementById('kept').textContent"),
-                         "Your scores are forgotten.")
         self.open()
         want = attract_rig.opening(0, 0)
         page.wait_picture(lambda s: attract_rig.mono_of(s) == want, "the opening with no TOP")

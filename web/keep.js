@@ -77,14 +77,25 @@ const DotwickKeep = (() => {
       if (name === SCORES) save(name, module.FS.readFile(path, { encoding: "utf8" }));
     };
     // The game's lock of the store (gfx/places_web.cpp): held from before
-    // it reads the scores again until after it wrote them.
-    module.lockStore = () => new Promise(held => {
-      withStoreLock(() => new Promise(release => {
-        module.unlockStore = () => { module.unlockStore = null; release(); };
+    // it reads the scores again until after it wrote them. The game looks
+    // for storeLockHeld; unlockStore lets the lock go, or drops the wish
+    // for it when the game gave up waiting.
+    module.askStoreLock = () => {
+      let wanted = true;
+      let release = null;
+      module.storeLockHeld = false;
+      module.unlockStore = () => {
+        wanted = false;
+        module.storeLockHeld = false;
+        if (release) release();
+      };
+      withStoreLock(() => new Promise(done => {
+        release = done;
+        if (!wanted) { done(); return; }
         scoresIntoFolder(module);
-        held();
+        module.storeLockHeld = true;
       }));
-    });
+    };
   }
 
   // The command line the page starts the game with: keeping scores on, and

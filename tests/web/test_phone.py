@@ -94,8 +94,15 @@ class PhoneLayout(WebCase):
             self.assertTrue(self.page.evaluate(
                 "document.querySelector(%s).getClientRects().length" % json.dumps(part)), part)
         self.assertEqual(self.whole_zoom(3), 1, "opening More changed the zoom")
+        # the question and the menu open too, so that their buttons are measured
+        self.page.click("#quit")
+        self.page.click("#menu-button")
         small = [(name, h) for name, h in self.page.evaluate(_CONTROL_HEIGHTS) if h < 44]
         self.assertEqual(small, [], "controls lower than 44 CSS pixels")
+        self.assertTrue(self.page.evaluate("document.getElementById('quit-yes').getClientRects()"
+                                           ".length > 0"), "the question did not open")
+        self.page.click("#quit-no")
+        self.page.click("#menu-button")
         self.page.click("#more-button")
         self.page.wait(lambda: not self.page.evaluate(
             "document.getElementById('more').getClientRects().length"), "the More part closed")

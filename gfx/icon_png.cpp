@@ -1,7 +1,6 @@
-// dotwick_icon_png: writes the game's 32 x 32 icon (gfx/dotwick.xpm) as a
-// PNG of SIZE x SIZE pixels in the icon's own few colours (a palette, with
-// their transparency), scaled by nearest neighbour so that its hard edges
-// stay hard. Used at build time for the desktops' icon theme and the page's
+// dotwick_icon_png: writes the game's 32 x 32 icon (gfx/dotwick.xpm) as an
+// RGBA PNG of SIZE x SIZE pixels, scaled by nearest neighbour so that its
+// hard edges stay hard. Used at build time for the desktops' icon theme and the page's
 // manifest; it needs no image library: each row is filtered by the one
 // above, and the deflate stream repeats runs of bytes with fixed codes, so
 // the scaled blocks of colour take a few bytes each.
@@ -21,7 +20,7 @@ namespace {
 
 constexpr std::int32_t MAX_SIZE = 512;
 constexpr std::int32_t MAX_COLOURS = 16;
-constexpr std::int32_t ROW_BYTES = 1 + MAX_SIZE;  // filter byte, then one palette index a pixel
+constexpr std::int32_t ROW_BYTES = 1 + MAX_SIZE * 4;  // filter byte, then RGBA
 constexpr std::int32_t MAX_MATCH = 258;            // deflate's longest repeat
 constexpr std::int32_t ICON_SIZE = 32;
 
@@ -31,7 +30,7 @@ struct Colour {
     unsigned char rgba[4];
 };
 
-// The icon as palette indices, read from the XPM's text, and its palette.
+// The icon as indices into its colours, read from the XPM's text.
 struct Picture {
     std::int32_t width;
     std::int32_t height;
@@ -141,15 +140,16 @@ std::int32_t ground_index(const Picture *picture)
 }
 
 // Fills the scanlines with the picture scaled to inner x inner in the middle
-// of size x size, the rest its ground; each row but the first is filtered
-// by the row above (PNG's filter 2), so a row like the one above is zeros.
-// Returns their length.
-std::int32_t scale(const Picture *picture, std::int32_t size, std::int32_t inner)
+// of size x size, the rest its ground; with opaque, a transparent colour is
+// black. Each row but the first is filtered by the row above (PNG's filter
+// 2), so a row like the one above is zeros. Returns their length.
+std::int32_t scale(const Picture *picture, std::int32_t size, std::int32_t inner, bool opaque)
 {
-    const std::int32_t row_bytes = 1 + size;
+    static const unsigned char black[4] = {0, 0, 0, 255};
+    const std::int32_t row_bytes = 1 + size * 4;
     const std::int32_t offset = (size - inner) / 2;
-    const auto ground = static_cast<unsigned char>(ground_index(picture));
-    static unsigned char above[MAX_SIZE];
+    const std::int32_t ground = ground_index(picture);
+    static unsigned char above[MAX_SIZE * 4];
     for (std::int32_t y = 0; y < size; ++y) {
         unsigned char *row = scanlines + y * row_bytes;
         row[0] = y == 0 ? 0 : 2;
@@ -158,9 +158,13 @@ std::int32_t scale(const Picture *picture, std::int32_t size, std::int32_t inner
         for (std::int32_t x = 0; x < size; ++x) {
             const bool in = in_y && x >= offset && x < offset + inner;
             const std::int32_t sx = in ? nearest(x - offset, inner, picture->width) : 0;
-            const unsigned char value = in ? picture->index[sy * picture->width + sx] : ground;
-            row[1 + x] = static_cast<unsigned char>(value - (y == 0 ? 0 : above[x]));
-            above[x] = value;
+            const Colour *c = &picture->palette[in ? picture->index[sy * picture->width + sx] : ground];
+            const unsigned char *rgba = opaque && c->rgba[3] == 0 ? black : c->rgba;
+            for (std::int32_t k = 0; k < 4; ++k) {
+                const std::int32_t i = x * 4 + k;
+                row[1 + i] = static_cast<unsigned char>(rgba[k] - (y == 0 ? 0 : above[i]));
+                above[i] = rgba[k];
+            }
         }
     }
     return size * row_bytes;
@@ -277,8 +281,8 @@ std::int32_t match_length(const unsigned char *data, std::int32_t length, std::i
 }
 
 // Wraps length bytes of data, rows of row_bytes, in a zlib stream of one
-// block of fixed codes: each run of a byte, or of the row above, as
-// repeats; returns its length.
+// block of fixed codes: each run of a byte or of a pixel, or a part of the
+// row above, as repeats; returns its length.
 std::int32_t deflate(const unsigned char *data, std::int32_t length, std::int32_t row_bytes)
 {
     zlib_stream[0] = 0x78;  // deflate, 32 KiB window
@@ -290,7 +294,7 @@ std::int32_t deflate(const unsigned char *data, std::int32_t length, std::int32_
     while (at < length) {
         std::int32_t best = 0;
         std::int32_t distance = 1;
-        const std::int32_t distances[2] = {1, row_bytes};
+        const std::int32_t distances[3] = {1, 4, row_bytes};
         for (std::int32_t d : distances) {
             const std::int32_t n = match_length(data, length, at, d);
             if (n > best) {
@@ -327,10 +331,8 @@ bool write_chunk(std::FILE *f, const char type[4], const unsigned char *data, st
     return std::fwrite(tail, 1, 4, f) == 4;
 }
 
-// Writes the scanlines of a size x size picture as a PNG file of the
-// picture's palette; with opaque, its transparent colours are black.
-bool write_png(const char *path, const Picture *picture, std::int32_t size,
-               std::int32_t scanline_bytes, bool opaque)
+// Writes the scanlines of a size x size RGBA picture as a PNG file.
+bool write_png(const char *path, std::int32_t size, std::int32_t scanline_bytes)
 {
     std::FILE *f = std::fopen(path, "wb");
     if (!f)
@@ -339,24 +341,13 @@ bool write_png(const char *path, const Picture *picture, std::int32_t size,
     unsigned char header[13];
     put_u32(header, static_cast<std::uint32_t>(size));
     put_u32(header + 4, static_cast<std::uint32_t>(size));
-    header[8] = 8;   // bits an index
-    header[9] = 3;   // palette
+    header[8] = 8;   // bits a channel
+    header[9] = 6;   // RGBA
     header[10] = 0;  // deflate
     header[11] = 0;  // adaptive filtering, each row's filter byte
     header[12] = 0;  // not interlaced
-    unsigned char palette[MAX_COLOURS * 3];
-    unsigned char alpha[MAX_COLOURS];
-    for (std::int32_t i = 0; i < picture->colours; ++i) {
-        const Colour *c = &picture->palette[i];
-        const bool shown = c->rgba[3] != 0 || !opaque;
-        for (std::int32_t k = 0; k < 3; ++k)
-            palette[i * 3 + k] = shown ? c->rgba[k] : 0;
-        alpha[i] = opaque ? 255 : c->rgba[3];
-    }
-    const std::int32_t stream_bytes = deflate(scanlines, scanline_bytes, 1 + size);
+    const std::int32_t stream_bytes = deflate(scanlines, scanline_bytes, 1 + size * 4);
     bool written = std::fwrite(signature, 1, 8, f) == 8 && write_chunk(f, "IHDR", header, 13) &&
-                   write_chunk(f, "PLTE", palette, picture->colours * 3) &&
-                   (opaque || write_chunk(f, "tRNS", alpha, picture->colours)) &&
                    write_chunk(f, "IDAT", zlib_stream, stream_bytes) &&
                    write_chunk(f, "IEND", nullptr, 0);
     written = std::fclose(f) == 0 && written;
@@ -392,8 +383,8 @@ int main(int argc, char **argv)
         return 1;
     const auto side = static_cast<std::int32_t>(size);
     const std::int32_t inner = maskable ? maskable_side(side, picture.width) : side;
-    const std::int32_t scanline_bytes = scale(&picture, side, inner);
-    if (!write_png(argv[2], &picture, side, scanline_bytes, maskable)) {
+    const std::int32_t scanline_bytes = scale(&picture, side, inner, maskable);
+    if (!write_png(argv[2], side, scanline_bytes)) {
         std::fprintf(stderr, "dotwick_icon_png: cannot write %s\n", argv[2]);
         std::remove(argv[2]);
         return 1;

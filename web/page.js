@@ -209,7 +209,8 @@ function fit() {
 // bilinear"). It is drawn on its own canvas laid over the game's, which
 // keeps the keys and the touches, each time the game shows a picture.
 const whole = document.createElement("canvas");
-let fillShown = -1;  // the picture count last drawn, -1 to draw again
+let fillShown = -1;     // the picture count last drawn, -1 to draw again
+let fillWatched = false; // whether a frame callback looks for the next picture
 
 // Shows the filled picture width device pixels wide.
 function fillTo(width, ratio) {
@@ -225,10 +226,11 @@ function fillTo(width, ratio) {
   }
   filled.hidden = false;
   fillShown = -1;
-  drawFilled();
+  if (!fillWatched) drawFilled();
 }
 
 function drawFilled() {
+  fillWatched = false;
   if (filled.hidden) return;
   const count = lastRun ? lastRun.picturesShown || 0 : 0;
   if (count !== fillShown) {
@@ -241,6 +243,7 @@ function drawFilled() {
     shown.imageSmoothingQuality = "low";  // bilinear
     shown.drawImage(whole, 0, 0, filled.width, filled.height);
   }
+  fillWatched = true;
   requestAnimationFrame(drawFilled);
 }
 

@@ -102,6 +102,8 @@ class PickedDemoSize(WebCase):
         self.page.call("Page.enable")
         self.page.call("Page.addScriptToEvaluateOnNewDocument", source=_READS)
         self.open()
+        self.page.wait(lambda: self.page.evaluate("lastRun !== null && lastRun.picturesShown > 0"),
+                       "the module's first picture")
         most = self.page.evaluate("lastRun._demo_max_bytes()")
         self.assertEqual(most, 64 << 20)
         with open(os.path.join(DEMOS, "level1.dwd"), "rb") as f:

@@ -13,10 +13,21 @@ if(EXISTS /usr/share/nodejs/acorn)
   set(DOTWICK_NODE_ENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
+# The module is optimised for size, across files: -Os with link-time
+# optimisation, and emmalloc, the small allocator (never -Oz, which halves
+# the frame speed). The game's libraries are compiled so too.
+set(DOTWICK_WEB_OPTIMISE -Os -flto)
+target_compile_options(dotwick_rules PRIVATE ${DOTWICK_WEB_OPTIMISE})
+target_compile_options(dotwick_game PRIVATE ${DOTWICK_WEB_OPTIMISE})
+
 # A program over the web layer, as NAME.js and NAME.wasm, that the page
 # starts with the factory EXPORT_NAME. ASYNCIFY lets gfx_delay sleep inside
 # the program's loops; MODULARIZE lets a page start it again after a quit, in
-# a fresh instance.
+# a fresh instance. The game reaches its sleep by direct calls alone, so
+# ASYNCIFY instruments no function only for its indirect calls
+# (ASYNCIFY_IGNORE_INDIRECT): a sleep reached through a function pointer
+# would unwind wrongly, which the checked module below (-sASSERTIONS) makes
+# fail loudly.
 function(dotwick_web_program name export_name)
   add_executable(${name} ${ARGN} ${DOTWICK_GFX_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -24,18 +35,33 @@ function(dotwick_web_program name export_name)
   if(DOTWICK_NODE_ENV)
     set_target_properties(${name} PROPERTIES CXX_LINKER_LAUNCHER "${DOTWICK_NODE_ENV}")
   endif()
-  target_link_options(${name} PRIVATE
-    -sASYNCIFY -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
+  target_compile_options(${name} PRIVATE ${DOTWICK_WEB_OPTIMISE})
+  target_link_options(${name} PRIVATE ${DOTWICK_WEB_OPTIMISE}
+    -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sMALLOC=emmalloc
+    -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
     -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8)
 endfunction()
 
 # The whole game: main and the random draws beside the game's libraries,
-# and what the page keeps of a picked map; and for the editor page and maze
-# links, the map checker's judgement and the link's form (web/maze_exports.cpp).
+# what the page keeps of a picked map and the bound of a picked demo; and for
+# the editor page and maze links, the map checker's judgement and the link's
+# form (web/maze_exports.cpp).
 add_subdirectory(mapcheck)
-dotwick_web_program(dotwick createDotwick game/main.cpp game/random.cpp web/map_intake.cpp
+set(DOTWICK_MODULE_SOURCES game/main.cpp game/random.cpp web/map_intake.cpp web/demo_intake.cpp
   web/maze_exports.cpp)
+dotwick_web_program(dotwick createDotwick ${DOTWICK_MODULE_SOURCES})
 target_link_libraries(dotwick PRIVATE dotwick_game dotwick_check_map dotwick_maze_link)
+
+# The same module with Emscripten's assertions, for the page cases alone
+# (checked/dotwick.js and .wasm): an unwind the size flags above got wrong
+# fails there loudly instead of in silence.
+if(BUILD_TESTING)
+  dotwick_web_program(dotwick_checked createDotwick ${DOTWICK_MODULE_SOURCES})
+  target_link_libraries(dotwick_checked PRIVATE dotwick_game dotwick_check_map dotwick_maze_link)
+  target_link_options(dotwick_checked PRIVATE -sASSERTIONS=1)
+  set_target_properties(dotwick_checked PROPERTIES OUTPUT_NAME dotwick
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checked)
+endif()
 
 # The page, and the shipped maps it hands the program. DOTWICK_PAGE_FILES
 # are the page's own files in web/; the service worker caches them with
@@ -65,14 +91,20 @@ endif()
 target_link_options(dotwick_icon_png_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sSINGLE_FILE=1)
 find_program(DOTWICK_NODE NAMES node nodejs REQUIRED)
+# Each is NAME SIZE [maskable]: the maskable one, for launchers that cut
+# icons to a shape, holds the picture on black within the shape's safe circle.
 set(DOTWICK_ICONS)
-foreach(size 192 512)
-  set(icon ${CMAKE_BINARY_DIR}/icons/icon-${size}.png)
+set(DOTWICK_ICON_NAMES)
+foreach(made "icon-192 192" "icon-512 512" "icon-maskable-512 512 maskable")
+  separate_arguments(made)
+  list(POP_FRONT made name size)
+  set(icon ${CMAKE_BINARY_DIR}/icons/${name}.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
-    COMMAND ${DOTWICK_NODE} $<TARGET_FILE:dotwick_icon_png_node> ${size} ${icon}
+    COMMAND ${DOTWICK_NODE} $<TARGET_FILE:dotwick_icon_png_node> ${size} ${icon} ${made}
     DEPENDS dotwick_icon_png_node VERBATIM)
   list(APPEND DOTWICK_ICONS ${icon})
+  list(APPEND DOTWICK_ICON_NAMES icons/${name}.png)
 endforeach()
 
 # The service worker, named after a hash of every file it caches, so that a
@@ -82,7 +114,7 @@ list(TRANSFORM DOTWICK_PAGE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE D
 foreach(map_file ${DOTWICK_MAP_NAMES})
   list(APPEND DOTWICK_CACHED_FILES maps/${map_file})
 endforeach()
-list(APPEND DOTWICK_CACHED_FILES icons/icon-192.png icons/icon-512.png)
+list(APPEND DOTWICK_CACHED_FILES ${DOTWICK_ICON_NAMES})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
     -DOUT=${CMAKE_BINARY_DIR}/sw.js -DROOT=${CMAKE_BINARY_DIR}

@@ -125,6 +125,10 @@ EM_JS(int, page_read_pad, (std::int32_t *out), {
     return 1;
 });
 
+// Whether the page is hidden: the player switched to another app or tab,
+// or locked the screen (the page's visibility, as visibilitychange tells).
+EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+
 // Shows or takes away the pause sign laid over the canvas.
 EM_JS(void, page_show_paused, (int paused), {
     document.body.dataset.paused = paused ? "yes" : "no";
@@ -257,11 +261,16 @@ std::string bmp_of(const BITMAP *window)
     return out;
 }
 
+// With autopause, a hidden page asks for a pause, as a window that lost the
+// focus does on the desktop (the page starts the game with it unless the
+// player turned it off).
+std::int32_t autopause = 0;
+
 }  // namespace
 
 // The page itself zooms the canvas (to fit, or as the player chose, in
 // web/keep.js): the zoom of the command line or the settings is not used.
-void gfx_set_options(const DisplayOptions *) {}
+void gfx_set_options(const DisplayOptions *options) { autopause = options->autopause; }
 
 const char *program_name() { return "dotwick"; }
 
@@ -413,7 +422,9 @@ int pause_request()
     const int down = pause_key_held(page_holds) || pad_start_held(&pad, &STANDARD_LAYOUT);
     const int pressed = down && !pause_was_down;
     pause_was_down = down;
-    return pressed ? PAUSE_TOGGLE : PAUSE_NONE;
+    if (pressed)
+        return PAUSE_TOGGLE;
+    return autopause && page_hidden() ? PAUSE_FOCUS_LOST : PAUSE_NONE;
 }
 
 void show_paused(BITMAP *, int paused)

@@ -1,9 +1,14 @@
 // dotwick_icon_png: writes the game's 32 x 32 icon (gfx/dotwick.xpm) as an
 // RGBA PNG of SIZE x SIZE pixels, scaled by nearest neighbour so that its
-// hard edges stay hard. Used at build time for the desktops' icon theme; it
-// needs no image library: the PNG's deflate stream is made of stored blocks.
+// hard edges stay hard. Used at build time for the desktops' icon theme and the page's
+// manifest; it needs no image library: each row is filtered by the one
+// above, and the deflate stream repeats runs of bytes with fixed codes, so
+// the scaled blocks of colour take a few bytes each.
+// "maskable" makes the icon that a launcher may cut to any shape: the
+// picture on an opaque ground, within the middle circle of 80 % that every
+// shape keeps.
 //
-//   dotwick_icon_png SIZE OUT.png
+//   dotwick_icon_png SIZE OUT.png [maskable]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +21,8 @@ namespace {
 constexpr std::int32_t MAX_SIZE = 512;
 constexpr std::int32_t MAX_COLOURS = 16;
 constexpr std::int32_t ROW_BYTES = 1 + MAX_SIZE * 4;  // filter byte, then RGBA
-constexpr std::int32_t STORED_BLOCK = 65535;          // deflate's largest stored block
-
-// The icon as RGBA bytes, read from the XPM's text.
-struct Picture {
-    std::int32_t width;
-    std::int32_t height;
-    unsigned char rgba[32 * 32 * 4];
-};
+constexpr std::int32_t MAX_MATCH = 258;            // deflate's longest repeat
+constexpr std::int32_t ICON_SIZE = 32;
 
 // One XPM colour: its key character and RGBA value.
 struct Colour {
@@ -31,9 +30,19 @@ struct Colour {
     unsigned char rgba[4];
 };
 
-// Scanlines of the scaled picture, then the zlib stream that holds them.
+// The icon as indices into its colours, read from the XPM's text.
+struct Picture {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t colours;
+    Colour palette[MAX_COLOURS];
+    unsigned char index[ICON_SIZE * ICON_SIZE];
+};
+
+// Scanlines of the scaled picture, then the zlib stream that holds them
+// (at worst every byte a literal of 9 bits).
 unsigned char scanlines[MAX_SIZE * ROW_BYTES];
-unsigned char zlib_stream[MAX_SIZE * ROW_BYTES + (MAX_SIZE * ROW_BYTES / STORED_BLOCK + 1) * 5 + 6];
+unsigned char zlib_stream[MAX_SIZE * ROW_BYTES * 9 / 8 + 16];
 
 // The value of one hexadecimal digit, or -1.
 std::int32_t hex_digit(char c)
@@ -80,11 +89,11 @@ bool read_icon(Picture *picture)
     std::int32_t colours = 0;
     std::int32_t chars = 0;
     if (std::sscanf(dotwick_xpm[0], "%d %d %d %d", &width, &height, &colours, &chars) != 4 ||
-        width != 32 || height != 32 || chars != 1 || colours < 1 || colours > MAX_COLOURS) {
+        width != ICON_SIZE || height != ICON_SIZE || chars != 1 || colours < 1 || colours > MAX_COLOURS) {
         std::fprintf(stderr, "dotwick_icon_png: the icon is not a 32 x 32 XPM of one character a pixel\n");
         return false;
     }
-    Colour table[MAX_COLOURS];
+    Colour *table = picture->palette;
     for (std::int32_t i = 0; i < colours; ++i) {
         if (!read_colour(dotwick_xpm[1 + i], &table[i])) {
             std::fprintf(stderr, "dotwick_icon_png: unknown colour line \"%s\"\n", dotwick_xpm[1 + i]);
@@ -93,6 +102,7 @@ bool read_icon(Picture *picture)
     }
     picture->width = width;
     picture->height = height;
+    picture->colours = colours;
     for (std::int32_t y = 0; y < height; ++y) {
         const char *row = dotwick_xpm[1 + colours + y];
         if (static_cast<std::int32_t>(std::strlen(row)) != width) {
@@ -108,7 +118,7 @@ bool read_icon(Picture *picture)
                 std::fprintf(stderr, "dotwick_icon_png: pixel (%d, %d) has no colour\n", x, y);
                 return false;
             }
-            std::memcpy(picture->rgba + (y * width + x) * 4, table[found].rgba, 4);
+            picture->index[y * width + x] = static_cast<unsigned char>(found);
         }
     }
     return true;
@@ -120,17 +130,41 @@ std::int32_t nearest(std::int32_t i, std::int32_t size, std::int32_t source_size
     return (2 * i + 1) * source_size / (2 * size);
 }
 
-// Fills the scanlines with the picture scaled to size x size; returns their length.
-std::int32_t scale(const Picture *picture, std::int32_t size)
+// The palette index of the icon's ground: its first transparent colour, or 0.
+std::int32_t ground_index(const Picture *picture)
 {
+    for (std::int32_t i = 0; i < picture->colours; ++i)
+        if (picture->palette[i].rgba[3] == 0)
+            return i;
+    return 0;
+}
+
+// Fills the scanlines with the picture scaled to inner x inner in the middle
+// of size x size, the rest its ground; with opaque, a transparent colour is
+// black. Each row but the first is filtered by the row above (PNG's filter
+// 2), so a row like the one above is zeros. Returns their length.
+std::int32_t scale(const Picture *picture, std::int32_t size, std::int32_t inner, bool opaque)
+{
+    static const unsigned char black[4] = {0, 0, 0, 255};
     const std::int32_t row_bytes = 1 + size * 4;
+    const std::int32_t offset = (size - inner) / 2;
+    const std::int32_t ground = ground_index(picture);
+    static unsigned char above[MAX_SIZE * 4];
     for (std::int32_t y = 0; y < size; ++y) {
         unsigned char *row = scanlines + y * row_bytes;
-        row[0] = 0;  // no filter
-        const std::int32_t sy = nearest(y, size, picture->height);
+        row[0] = y == 0 ? 0 : 2;
+        const bool in_y = y >= offset && y < offset + inner;
+        const std::int32_t sy = in_y ? nearest(y - offset, inner, picture->height) : 0;
         for (std::int32_t x = 0; x < size; ++x) {
-            const std::int32_t sx = nearest(x, size, picture->width);
-            std::memcpy(row + 1 + x * 4, picture->rgba + (sy * picture->width + sx) * 4, 4);
+            const bool in = in_y && x >= offset && x < offset + inner;
+            const std::int32_t sx = in ? nearest(x - offset, inner, picture->width) : 0;
+            const Colour *c = &picture->palette[in ? picture->index[sy * picture->width + sx] : ground];
+            const unsigned char *rgba = opaque && c->rgba[3] == 0 ? black : c->rgba;
+            for (std::int32_t k = 0; k < 4; ++k) {
+                const std::int32_t i = x * 4 + k;
+                row[1 + i] = static_cast<unsigned char>(rgba[k] - (y == 0 ? 0 : above[i]));
+                above[i] = rgba[k];
+            }
         }
     }
     return size * row_bytes;
@@ -169,26 +203,116 @@ void put_u32(unsigned char *out, std::uint32_t value)
     out[3] = static_cast<unsigned char>(value);
 }
 
-// Wraps length bytes of data in a zlib stream of stored blocks; returns its length.
-std::int32_t store(const unsigned char *data, std::int32_t length)
+// Bits written into zlib_stream, least significant first, as deflate packs them.
+struct BitWriter {
+    std::int32_t at;
+    std::uint32_t bits;
+    std::int32_t count;
+};
+
+void put_bits(BitWriter *w, std::uint32_t value, std::int32_t count)
 {
+    w->bits |= value << w->count;
+    w->count += count;
+    while (w->count >= 8) {
+        zlib_stream[w->at++] = static_cast<unsigned char>(w->bits);
+        w->bits >>= 8;
+        w->count -= 8;
+    }
+}
+
+// A Huffman code, sent most significant bit first.
+void put_code(BitWriter *w, std::uint32_t code, std::int32_t length)
+{
+    std::uint32_t reversed = 0;
+    for (std::int32_t i = 0; i < length; ++i)
+        reversed |= ((code >> i) & 1u) << (length - 1 - i);
+    put_bits(w, reversed, length);
+}
+
+// One symbol of deflate's fixed literal and length code.
+void put_symbol(BitWriter *w, std::int32_t symbol)
+{
+    if (symbol < 144)
+        put_code(w, 0x30u + static_cast<std::uint32_t>(symbol), 8);
+    else if (symbol < 256)
+        put_code(w, 0x190u + static_cast<std::uint32_t>(symbol - 144), 9);
+    else if (symbol < 280)
+        put_code(w, static_cast<std::uint32_t>(symbol - 256), 7);
+    else
+        put_code(w, 0xC0u + static_cast<std::uint32_t>(symbol - 280), 8);
+}
+
+// A repeat of length (3 to 258) bytes from distance (1 to 32768) back.
+void put_match(BitWriter *w, std::int32_t length, std::int32_t distance)
+{
+    static const std::int32_t length_base[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27,
+                                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195,
+                                                 227, 258};
+    static const std::int32_t length_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    std::int32_t l = 28;
+    while (length_base[l] > length)
+        --l;
+    put_symbol(w, 257 + l);
+    put_bits(w, static_cast<std::uint32_t>(length - length_base[l]), length_extra[l]);
+    std::int32_t d = 0;  // distance codes: base 1, 2, 3, 4, 5, 7, 9, ..., two codes each extra bit
+    std::int32_t base = 1;
+    std::int32_t extra = 0;
+    while (base + (1 << extra) <= distance) {
+        base += 1 << extra;
+        ++d;
+        extra = d < 4 ? 0 : d / 2 - 1;
+    }
+    put_code(w, static_cast<std::uint32_t>(d), 5);
+    put_bits(w, static_cast<std::uint32_t>(distance - base), extra);
+}
+
+// How many bytes from at repeat those distance back, up to MAX_MATCH.
+std::int32_t match_length(const unsigned char *data, std::int32_t length, std::int32_t at,
+                          std::int32_t distance)
+{
+    if (at < distance)
+        return 0;
+    std::int32_t n = 0;
+    while (at + n < length && n < MAX_MATCH && data[at + n] == data[at + n - distance])
+        ++n;
+    return n;
+}
+
+// Wraps length bytes of data, rows of row_bytes, in a zlib stream of one
+// block of fixed codes: each run of a byte or of a pixel, or a part of the
+// row above, as repeats; returns its length.
+std::int32_t deflate(const unsigned char *data, std::int32_t length, std::int32_t row_bytes)
+{
+    zlib_stream[0] = 0x78;  // deflate, 32 KiB window
+    zlib_stream[1] = 0x01;  // no preset dictionary; header divisible by 31
+    BitWriter w = {2, 0, 0};
+    put_bits(&w, 1, 1);  // the last block
+    put_bits(&w, 1, 2);  // fixed codes
     std::int32_t at = 0;
-    zlib_stream[at++] = 0x78;  // deflate, 32 KiB window
-    zlib_stream[at++] = 0x01;  // no preset dictionary; header divisible by 31
-    std::int32_t done = 0;
-    do {
-        const std::int32_t part = length - done < STORED_BLOCK ? length - done : STORED_BLOCK;
-        zlib_stream[at++] = done + part == length ? 1 : 0;  // last block flag, type 00
-        zlib_stream[at++] = static_cast<unsigned char>(part);
-        zlib_stream[at++] = static_cast<unsigned char>(part >> 8);
-        zlib_stream[at++] = static_cast<unsigned char>(~part);
-        zlib_stream[at++] = static_cast<unsigned char>(~part >> 8);
-        std::memcpy(zlib_stream + at, data + done, static_cast<std::size_t>(part));
-        at += part;
-        done += part;
-    } while (done < length);
-    put_u32(zlib_stream + at, adler32(data, length));
-    return at + 4;
+    while (at < length) {
+        std::int32_t best = 0;
+        std::int32_t distance = 1;
+        const std::int32_t distances[3] = {1, 4, row_bytes};
+        for (std::int32_t d : distances) {
+            const std::int32_t n = match_length(data, length, at, d);
+            if (n > best) {
+                best = n;
+                distance = d;
+            }
+        }
+        if (best >= 3) {
+            put_match(&w, best, distance);
+            at += best;
+        } else {
+            put_symbol(&w, data[at++]);
+        }
+    }
+    put_symbol(&w, 256);  // end of block
+    put_bits(&w, 0, 7);   // to the byte
+    put_u32(zlib_stream + w.at, adler32(data, length));
+    return w.at + 4;
 }
 
 // Writes one chunk: length, type, data, CRC over type and data.
@@ -222,7 +346,7 @@ bool write_png(const char *path, std::int32_t size, std::int32_t scanline_bytes)
     header[10] = 0;  // deflate
     header[11] = 0;  // adaptive filtering, each row's filter byte
     header[12] = 0;  // not interlaced
-    const std::int32_t stream_bytes = store(scanlines, scanline_bytes);
+    const std::int32_t stream_bytes = deflate(scanlines, scanline_bytes, 1 + size * 4);
     bool written = std::fwrite(signature, 1, 8, f) == 8 && write_chunk(f, "IHDR", header, 13) &&
                    write_chunk(f, "IDAT", zlib_stream, stream_bytes) &&
                    write_chunk(f, "IEND", nullptr, 0);
@@ -230,12 +354,22 @@ bool write_png(const char *path, std::int32_t size, std::int32_t scanline_bytes)
     return written;
 }
 
+// The side of the picture in a maskable icon of size: the largest whole
+// multiple of its own side within the square that the middle circle of
+// 80 % holds (0.8 / sqrt 2 of size, 0.5657 a little over 0.565).
+std::int32_t maskable_side(std::int32_t size, std::int32_t icon_side)
+{
+    const std::int32_t fits = size * 565 / 1000;
+    return fits >= icon_side ? fits / icon_side * icon_side : fits;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: dotwick_icon_png SIZE OUT.png\n");
+    const bool maskable = argc == 4 && std::strcmp(argv[3], "maskable") == 0;
+    if (argc != 3 && !maskable) {
+        std::fprintf(stderr, "usage: dotwick_icon_png SIZE OUT.png [maskable]\n");
         return 2;
     }
     char *end = nullptr;
@@ -247,8 +381,10 @@ int main(int argc, char **argv)
     static Picture picture;
     if (!read_icon(&picture))
         return 1;
-    const std::int32_t scanline_bytes = scale(&picture, static_cast<std::int32_t>(size));
-    if (!write_png(argv[2], static_cast<std::int32_t>(size), scanline_bytes)) {
+    const auto side = static_cast<std::int32_t>(size);
+    const std::int32_t inner = maskable ? maskable_side(side, picture.width) : side;
+    const std::int32_t scanline_bytes = scale(&picture, side, inner, maskable);
+    if (!write_png(argv[2], side, scanline_bytes)) {
         std::fprintf(stderr, "dotwick_icon_png: cannot write %s\n", argv[2]);
         std::remove(argv[2]);
         return 1;

@@ -1,8 +1,8 @@
 // A player's files in the browser: one folder of the module's memory file
 // system, which the page fills from its storage before the game starts
-// (web/keep.js) and which each replaced file is copied back to; the page
-// holds both its folder and the calls on its files here. Opening a named
-// file is open_posix.cpp's.
+// (web/keep.js) and which each replaced file is copied back to. The page's
+// lock stands for the desktop's lock file: tabs of one page share a store.
+// Opening a named file is open_posix.cpp's.
 #include <emscripten.h>
 
 #include <fcntl.h>
@@ -38,10 +38,46 @@ int gfx_make_folders(const std::string &folder)
 
 std::string gfx_config_folder() { return WEB_FOLDER; }
 
-// One page runs one game: nothing to lock against.
-int gfx_lock_file(const char *) { return LOCK_HELD; }
+// The page's lock of the kept scores (the browser's Web Locks, shared by
+// every tab of the page, web/keep.js): asked for, then looked for between
+// short sleeps, so that the page goes on meanwhile. Once the page holds it,
+// it has put the stored scores into the folder again (another tab may have
+// kept or forgotten games since this one started), and the game reads
+// them again.
+EM_JS(void, page_ask_store_lock, (), {
+    if (Module.askStoreLock) Module.askStoreLock();
+});
 
-void gfx_unlock_file() {}
+EM_JS(int, page_holds_store_lock, (), {
+    return !Module.askStoreLock || Module.storeLockHeld ? 1 : 0;
+});
+
+// Lets the page's lock go, or, not yet had, drops the wish for it.
+EM_JS(void, page_unlock_store, (), {
+    if (Module.unlockStore) Module.unlockStore();
+});
+
+namespace {
+
+// How often, and how many times at most (two seconds), the lock is looked for.
+constexpr int STORE_LOCK_LOOK_MS = 5;
+constexpr int STORE_LOCK_LOOKS = 400;
+
+}  // namespace
+
+int gfx_lock_file(const char *)
+{
+    page_ask_store_lock();
+    for (int look = 0; look < STORE_LOCK_LOOKS; ++look) {
+        if (page_holds_store_lock())
+            return LOCK_HELD;
+        emscripten_sleep(STORE_LOCK_LOOK_MS);
+    }
+    page_unlock_store();
+    return LOCK_BUSY;
+}
+
+void gfx_unlock_file() { page_unlock_store(); }
 
 std::FILE *gfx_new_temp_file(const std::string &beside, std::string *name)
 {
@@ -59,8 +95,14 @@ std::FILE *gfx_new_temp_file(const std::string &beside, std::string *name)
 
 int gfx_sync_file(std::FILE *file) { return std::fflush(file); }
 
+// The old file goes first: the memory file system's rename over a file
+// leaves the old one findable by its name once the new one is removed
+// (its table of names keeps the old node), so the page's unlink of a
+// forgotten store would bring the old scores back. Nothing else reads the
+// folder in between.
 int gfx_replace_file(const char *from, const char *to)
 {
+    std::remove(to);
     if (std::rename(from, to) != 0)
         return -1;
     page_keep_file(to);

@@ -8,7 +8,9 @@
 #   bash tools/web.sh serve    # build, then serve it on 127.0.0.1 until Ctrl-C
 #
 # It serves on 127.0.0.1 alone: browsers allow a service worker there (as on
-# https), so the page served this way installs and plays offline.
+# https), so the page served this way installs and plays offline. It serves
+# as a host should (tools/web_serve.py): Cache-Control: no-cache, so that a
+# browser never mixes a rebuilt page with the old one, and gzip.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-web
@@ -21,10 +23,9 @@ bash "$top/tools/deps.sh" web
 cd "$top"
 cmake --preset web -DDOTWICK_WERROR="${DOTWICK_WERROR:-OFF}" >/dev/null
 cmake --build --preset web -j"$jobs"
-echo "Built $out: index.html, page.js, touch.js, keep.js, dotwick.js, dotwick.wasm, maps/, manifest.webmanifest, icons/, sw.js"
+echo "Built $out: index.html, page.js, touch.js, keep.js, demo.js, dotwick.js, dotwick.wasm, maps/, manifest.webmanifest, icons/, sw.js"
 
 if [[ "${1:-}" == serve ]]; then
   port=${DOTWICK_WEB_PORT:-8018}
-  echo "Serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"
-  exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  exec /usr/bin/python3 "$top/tools/web_serve.py" "$port" "$out"
 fi

@@ -57,11 +57,26 @@ function playPicked() {
   start();
 }
 
+// The largest demo the game reads (game/demo.h), asked of its module.
+async function demoMaxBytes() {
+  return (lastRun || await moduleReady)._demo_max_bytes();
+}
+
 // A picked demo: played at once when no run goes on; otherwise the run is
-// asked to quit (Escape, held until it ends) and the demo follows.
+// asked to quit (Escape, held until it ends) and the demo follows. A file
+// larger than the game reads is refused from its size, unread, in one line.
 demoPicker.addEventListener("change", async () => {
   const file = demoPicker.files[0];
   if (!file) return;
+  const most = await demoMaxBytes();
+  if (file.size > most) {
+    demoPicker.value = "";
+    const line = "Demo " + file.name + ": too large for a demo (" + file.size +
+                 " bytes; the game reads at most " + most + ")";
+    consoleLine("page: " + line, true);
+    say(line);
+    return;
+  }
   pendingDemo = new Uint8Array(await file.arrayBuffer());
   if (game) holdKey("Escape");  // let go when the run ends
   else playPicked();

@@ -1,13 +1,18 @@
 // What the page keeps for a player in its own storage (localStorage): the
 // kept scores and the settings file, written into each run's folder before
 // it starts and taken back whenever the game replaces one; the page's
-// settings controls (pace) and the "Forget my scores" control.
+// settings controls (zoom, keys, pace, pause when hidden) and the "Forget
+// my scores" control. Every tab of the page shares the scores: each change
+// of them (a game kept, the scores forgotten) holds the browser's lock of
+// the store (Web Locks) while it reads the stored scores again and writes.
 "use strict";
 
 const DotwickKeep = (() => {
   const FOLDER = "/dotwick/";                  // the game's folder for both files
   const SCORES = "scores.txt";
   const SETTINGS = "dotwick.conf";
+  const PAGE_ZOOM = "page-zoom";               // the page's own zoom choice: "fill", or none
+  const STORE_LOCK = "dotwick:scores";         // the lock every tab takes to change the scores
   const key = name => "dotwick:" + name;     // the storage's name for a kept file
   let running = null;                          // the module of the run, null when none
 
@@ -35,6 +40,29 @@ const DotwickKeep = (() => {
     }
   }
 
+  function drop(name) {
+    const store = storage();
+    if (store) store.removeItem(key(name));
+  }
+
+  // Runs work (which may return a promise) holding the lock of the scores,
+  // once every other tab has let it go; without Web Locks, at once.
+  function withStoreLock(work) {
+    if (!navigator.locks) return Promise.resolve().then(work);
+    return navigator.locks.request(STORE_LOCK, work);
+  }
+
+  // The stored scores, as they are now, into the run's folder (none stored:
+  // none there), so that the game reads what every tab has kept.
+  function scoresIntoFolder(module) {
+    const text = load(SCORES);
+    if (text !== null) {
+      module.FS.writeFile(FOLDER + SCORES, text);
+      return;
+    }
+    try { module.FS.unlink(FOLDER + SCORES); } catch (error) { /* none there */ }
+  }
+
   // Before a run: the kept files into its folder, and the call back by which
   // the game hands over each file it has replaced whole.
   function restore(module) {
@@ -48,10 +76,33 @@ const DotwickKeep = (() => {
       const name = path.slice(path.lastIndexOf("/") + 1);
       if (name === SCORES) save(name, module.FS.readFile(path, { encoding: "utf8" }));
     };
+    // The game's lock of the store (gfx/places_web.cpp): held from before
+    // it reads the scores again until after it wrote them. The game looks
+    // for storeLockHeld; unlockStore lets the lock go, or drops the wish
+    // for it when the game gave up waiting.
+    module.askStoreLock = () => {
+      let wanted = true;
+      let release = null;
+      module.storeLockHeld = false;
+      module.unlockStore = () => {
+        wanted = false;
+        module.storeLockHeld = false;
+        if (release) release();
+      };
+      withStoreLock(() => new Promise(done => {
+        release = done;
+        if (!wanted) { done(); return; }
+        scoresIntoFolder(module);
+        module.storeLockHeld = true;
+      }));
+    };
   }
 
-  // The command line the page starts the game with: keeping scores on.
-  function args() { return ["--keep-scores"]; }
+  // The command line the page starts the game with: keeping scores on, and
+  // pausing when the page is hidden unless the player turned it off.
+  function args() {
+    return ["--keep-scores"].concat(pausesWhenHidden() ? ["--autopause"] : []);
+  }
 
   // The steering keys the page offers, as the settings file's lines.
   const KEY_SETS = {
@@ -80,14 +131,31 @@ const DotwickKeep = (() => {
     rewrite(line => /^pace *=/.test(line), percent !== 100 ? ["pace = " + percent] : []);
   }
 
-  // The page's zoom kept, 0 for the largest that fits.
+  // The page's zoom kept, 0 for the largest whole zoom that fits (and for
+  // filling the screen, which starts from it).
   function zoom() {
     const value = setting("zoom");
-    return value && value !== "auto" ? Number(value) : 0;
+    return value && value !== "auto" && !fills() ? Number(value) : 0;
   }
 
+  // Whether the player chose to fill the screen: kept by the page alone,
+  // as the game's settings file knows no such zoom.
+  function fills() { return load(PAGE_ZOOM) === "fill"; }
+
+  // Keeps a zoom: 1 to 4, 0 for the largest that fits, or "fill".
   function setZoom(value) {
-    rewrite(line => /^zoom *=/.test(line), value ? ["zoom = " + value] : []);
+    if (value === "fill") save(PAGE_ZOOM, "fill");
+    else drop(PAGE_ZOOM);
+    const whole = value === "fill" ? 0 : Number(value);
+    rewrite(line => /^zoom *=/.test(line), whole ? ["zoom = " + whole] : []);
+  }
+
+  // Whether play pauses when the page is hidden: yes unless the settings
+  // file says autopause = no.
+  function pausesWhenHidden() { return setting("autopause") !== "no"; }
+
+  function setPausesWhenHidden(on) {
+    rewrite(line => /^autopause *=/.test(line), on ? [] : ["autopause = no"]);
   }
 
   function keySet() {
@@ -98,13 +166,13 @@ const DotwickKeep = (() => {
   function setKeySet(name) { rewrite(line => STEERING.test(line), KEY_SETS[name] || []); }
 
   // Forgets the kept scores, in the storage and in the running game's folder
-  // (TOP shows the best of this run until the next).
+  // (TOP shows the best of this run until the next), holding the store's
+  // lock: a game another tab keeps later reads the store without them.
   function forget() {
-    const store = storage();
-    if (store) store.removeItem(key(SCORES));
-    if (running) {
-      try { running.FS.unlink(FOLDER + SCORES); } catch (error) { /* none kept yet */ }
-    }
+    return withStoreLock(() => {
+      drop(SCORES);
+      if (running) scoresIntoFolder(running);
+    });
   }
 
   function wireControls() {
@@ -112,17 +180,24 @@ const DotwickKeep = (() => {
     const paceChoice = document.getElementById("pace");
     const zoomChoice = document.getElementById("zoom");
     const keysChoice = document.getElementById("keys");
+    const hiddenChoice = document.getElementById("pause-hidden");
     const said = document.getElementById("kept");
     if (forgetButton) {
       forgetButton.addEventListener("click", () => {
-        forget();
-        if (said) said.textContent = "Your scores are forgotten.";
+        forget().then(() => { if (said) said.textContent = "Your scores are forgotten."; });
+      });
+    }
+    if (hiddenChoice) {
+      hiddenChoice.checked = pausesWhenHidden();
+      hiddenChoice.addEventListener("change", () => {
+        setPausesWhenHidden(hiddenChoice.checked);
+        if (said) said.textContent = "Pausing when hidden takes effect at the next start.";
       });
     }
     if (zoomChoice) {
-      zoomChoice.value = String(zoom());
+      zoomChoice.value = fills() ? "fill" : String(zoom());
       zoomChoice.addEventListener("change", () => {
-        setZoom(Number(zoomChoice.value));
+        setZoom(zoomChoice.value);
         window.dispatchEvent(new Event("resize"));  // the page fits the canvas again
       });
     }
@@ -143,5 +218,6 @@ const DotwickKeep = (() => {
   }
 
   wireControls();
-  return { restore, args, forget, pace, setPace, zoom, setZoom, keySet, setKeySet };
+  return { restore, args, forget, pace, setPace, zoom, fills, setZoom, pausesWhenHidden,
+           setPausesWhenHidden, keySet, setKeySet };
 })();

@@ -4,7 +4,8 @@
 // quit. Every failure to load or to run is said on the page. What the page
 // and the module share (keysHeld, picturesShown, data-paused ...) is
 // listed in web/CONTRACT.md. Touch and the on-screen controls are in
-// touch.js, which holds keys through holdKey and pressKey.
+// touch.js, which holds keys through holdKey and pressKey. On a touch
+// screen the page is the game and its controls, the rest behind "More".
 "use strict";
 
 // The map files the game reads, in its order; the build writes them in.
@@ -48,6 +49,7 @@ function consoleLine(text, isError) {
   (isError ? console.error : console.log)(text);
 }
 
+// A failed run: said, and the game can be started again.
 function fail(text) {
   if (document.body.dataset.state === "failed") return;
   setState("failed");
@@ -56,6 +58,7 @@ function fail(text) {
   touchHeld.clear();
   say("The game failed: " + text);
   consoleLine("page: the game failed: " + text, true);
+  again.hidden = false;
 }
 
 // ---------------------------------------------------------------- keys
@@ -141,16 +144,37 @@ function useTouchWords() {
 }
 if (touchDevice) useTouchWords();
 
+// The page's layout for a touch screen: a coarse pointer, or a finger seen
+// on the canvas (touch.js); the game and its controls, the rest behind "More".
+function useTouchLayout() {
+  document.body.dataset.device = "touch";
+  fit();
+}
+document.body.dataset.device = matchMedia("(pointer: coarse)").matches ? "touch" : "desktop";
+
 // ---------------------------------------------------------------- size
 
 const app = document.getElementById("app");
 const controls = document.getElementById("controls");
+const more = document.getElementById("more");
+const moreButton = document.getElementById("more-button");
+const filled = document.getElementById("filled");
+
+// The height of what stands in view with the canvas and under it: on a
+// desktop the whole page, which fits the window; on a touch screen the
+// page but the "More" part, which the player scrolls to.
+function restOfPage() {
+  const rest = document.body.scrollHeight - canvas.offsetHeight;
+  const moreOpen = document.body.dataset.device === "touch" && document.body.dataset.more === "open";
+  return moreOpen ? rest - more.offsetHeight : rest;
+}
 
 // The zoom the player kept (web/keep.js), or else the largest whole zoom,
 // in device pixels, that fits the window; never below 1. In portrait the controls stand under the canvas and the whole
 // page fits the window; in landscape the controls stand beside the canvas,
 // which takes the window's height, and the rest of the page lies below it.
-// In full screen the canvas and its controls have the screen.
+// In full screen the canvas and its controls have the screen. Filling the
+// screen shows the picture at the size that fits, whole or not (fillTo).
 function fit() {
   const ratio = window.devicePixelRatio || 1;
   const landscape = window.innerWidth > window.innerHeight;
@@ -158,15 +182,82 @@ function fit() {
   const full = document.fullscreenElement === app;
   const beside = landscape ? controls.offsetWidth + 8 : 0;
   const under = landscape ? 0 : controls.offsetHeight + 8;
-  const rest = full || landscape ? under : document.body.scrollHeight - canvas.offsetHeight;
-  const width = (full ? window.innerWidth : document.documentElement.clientWidth - 24) - beside;
-  const height = window.innerHeight - rest - (full ? 0 : landscape ? 20 : 8);
-  const zoom = DotwickKeep.zoom() || Math.max(1, Math.floor(Math.min(width * ratio / canvas.width,
-                                               height * ratio / canvas.height)));
+  const rest = full || landscape ? under : restOfPage();
+  // the page's margins: the body's padding and a little, less on a touch screen
+  const touch = document.body.dataset.device === "touch";
+  const width = (full ? window.innerWidth : document.documentElement.clientWidth - (touch ? 8 : 24)) -
+    beside;
+  const height = window.innerHeight - rest - (full ? 0 : touch ? 8 : landscape ? 20 : 8);
+  const most = Math.min(width * ratio / canvas.width, height * ratio / canvas.height);
+  const zoom = DotwickKeep.zoom() || Math.max(1, Math.floor(most));
+  canvas.dataset.zoom = zoom;
+  if (DotwickKeep.fills()) {
+    fillTo(Math.max(1, Math.floor(canvas.width * most)), ratio);
+    return;
+  }
+  filled.hidden = true;
   canvas.style.width = canvas.width * zoom / ratio + "px";
   canvas.style.height = canvas.height * zoom / ratio + "px";
-  canvas.dataset.zoom = zoom;
 }
+
+// ------------------------------------------------- filling the screen
+
+// The picture at any size, sharp: each game pixel first made a whole
+// number of pixels (the smallest whole zoom at least the size, with no
+// blending), then that scaled down smoothly to the size, so that only the
+// pixels on an edge between two game pixels are blended ("sharp
+// bilinear"). It is drawn on its own canvas laid over the game's, which
+// keeps the keys and the touches, each time the game shows a picture.
+const whole = document.createElement("canvas");
+let fillShown = -1;     // the picture count last drawn, -1 to draw again
+let fillWatched = false; // whether a frame callback looks for the next picture
+
+// Shows the filled picture width device pixels wide.
+function fillTo(width, ratio) {
+  const height = Math.round(width * canvas.height / canvas.width);
+  const wholeZoom = Math.max(1, Math.ceil(width / canvas.width));
+  whole.width = canvas.width * wholeZoom;
+  whole.height = canvas.height * wholeZoom;
+  filled.width = width;
+  filled.height = height;
+  for (const shown of [canvas, filled]) {
+    shown.style.width = width / ratio + "px";
+    shown.style.height = height / ratio + "px";
+  }
+  filled.hidden = false;
+  fillShown = -1;
+  if (!fillWatched) drawFilled();
+}
+
+function drawFilled() {
+  fillWatched = false;
+  if (filled.hidden) return;
+  const count = lastRun ? lastRun.picturesShown || 0 : 0;
+  if (count !== fillShown) {
+    fillShown = count;
+    const big = whole.getContext("2d");
+    big.imageSmoothingEnabled = false;
+    big.drawImage(canvas, 0, 0, whole.width, whole.height);
+    const shown = filled.getContext("2d");
+    shown.imageSmoothingEnabled = true;
+    shown.imageSmoothingQuality = "low";  // bilinear
+    shown.drawImage(whole, 0, 0, filled.width, filled.height);
+  }
+  fillWatched = true;
+  requestAnimationFrame(drawFilled);
+}
+
+// ---------------------------------------------------------------- more
+
+// On a touch screen, "More" opens and closes the rest of the page: the
+// maps, the settings, the demos and the console panel.
+moreButton.addEventListener("click", () => {
+  const open = document.body.dataset.more !== "open";
+  document.body.dataset.more = open ? "open" : "closed";
+  moreButton.setAttribute("aria-expanded", String(open));
+  if (open) more.scrollIntoView({ block: "start" });
+  fit();
+});
 
 // Fits again when the device-pixel ratio alone changes (a browser zoom, a
 // move to another monitor), which fires no resize: a query for the ratio
@@ -212,7 +303,7 @@ async function fetchMaps() {
   const folder = mapsFolder();
   const found = {};
   for (const name of MAP_FILES) {
-    const response = await fetch(folder + "/" + name, { cache: "no-store" });
+    const response = await fetch(folder + "/" + name, { cache: "no-cache" });
     if (response.ok)
       found[name] = new Uint8Array(await response.arrayBuffer());
     else
@@ -315,7 +406,7 @@ function start() {
     preRun: [module => { game = module; lastRun = module; firstModule(module); writeMaps(module); DotwickKeep.restore(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
-  }))).catch(error => fail(String(error)));
+  }))).then(keepOffline, error => fail(String(error)));
 }
 
 again.addEventListener("click", () => { start(); canvas.focus(); });
@@ -323,10 +414,16 @@ window.addEventListener("error", event => fail(event.message));
 window.addEventListener("unhandledrejection", event => fail(String(event.reason)));
 
 // The service worker that keeps the page for playing offline, where the
-// browser allows one (a secure context: https, or 127.0.0.1).
-if ("serviceWorker" in navigator && window.isSecureContext)
+// browser allows one (a secure context: https, or 127.0.0.1). It is asked
+// for once the first run has its module, so that its install finds the
+// page's files already fetched.
+let workerAsked = false;
+function keepOffline() {
+  if (workerAsked || !("serviceWorker" in navigator) || !window.isSecureContext) return;
+  workerAsked = true;
   navigator.serviceWorker.register("sw.js").catch(error =>
     console.log("page: no service worker: " + error));
+}
 
 fit();
 const script = document.createElement("script");

@@ -38,6 +38,7 @@ function touchOf(list, id) {
 canvas.addEventListener("touchstart", event => {
   event.preventDefault();
   if (!touchDevice) useTouchWords();
+  if (document.body.dataset.device !== "touch") useTouchLayout();
   if (finger) return;
   const touch = event.changedTouches[0];
   finger = { id: touch.identifier, x: touch.clientX, y: touch.clientY, key: null, seen: null };
@@ -70,9 +71,25 @@ const menuButton = document.getElementById("menu-button");
 function onClick(id, action) { document.getElementById(id).addEventListener("click", action); }
 
 onClick("pause", () => pressKey("KeyP"));
-onClick("quit", () => { confirmBox.hidden = false; });
-onClick("quit-no", () => { confirmBox.hidden = true; });
-onClick("quit-yes", () => { confirmBox.hidden = true; pressKey("F12"); });
+// The question "End this game?" is a dialog: the focus goes into it, on
+// its gentler answer, and back to Quit once it is answered (Escape answers
+// "Play on").
+const quitButton = document.getElementById("quit");
+function askQuit() {
+  confirmBox.hidden = false;
+  document.getElementById("quit-no").focus();
+}
+function answerQuit(end) {
+  confirmBox.hidden = true;
+  quitButton.focus();
+  if (end) pressKey("F12");
+}
+onClick("quit", askQuit);
+onClick("quit-no", () => answerQuit(false));
+onClick("quit-yes", () => answerQuit(true));
+confirmBox.addEventListener("keydown", event => {
+  if (event.key === "Escape") { event.preventDefault(); answerQuit(false); }
+});
 onClick("menu-button", () => {
   menu.hidden = !menu.hidden;
   menuButton.setAttribute("aria-expanded", String(!menu.hidden));

@@ -143,6 +143,54 @@ class Speed(WebCase):
         self.assertGreaterEqual(sleeps.count(1000) + sleeps.count(125), 2, "the demo's lost lives")
 
 
+# Notes the size of every picked file the page reads a part of, before the
+# page's own scripts run.
+_READS = """(() => {
+  window.dotwickReads = [];
+  for (const name of ["arrayBuffer", "slice", "stream", "text"]) {
+    const real = Blob.prototype[name];
+    Blob.prototype[name] = function (...args) {
+      if (this instanceof File) window.dotwickReads.push(this.size);
+      return real.apply(this, args);
+    };
+  }
+})()"""
+
+
+class PickedDemoSize(WebCase):
+    def test_a_demo_larger_than_the_game_reads_is_refused_unread_in_one_line(self):
+        self.page.call("Page.enable")
+        self.page.call("Page.addScriptToEvaluateOnNewDocument", source=_READS)
+        self.open()
+        self.page.wait(lambda: self.page.evaluate("lastRun !== null && lastRun.picturesShown > 0"),
+                       "the module's first picture")
+        most = self.page.evaluate("lastRun._demo_max_bytes()")
+        self.assertEqual(most, 64 << 20)
+        with open(os.path.join(DEMOS, "level1.dwd"), "rb") as f:
+            golden = f.read()
+        for size in (most + 1, 1 << 30):
+            with self.subTest(size=size):
+                path = os.path.join(self.scratch, "huge-%d.dwd" % size)
+                with open(path, "wb") as f:
+                    f.write(golden)
+                os.truncate(path, size)  # sparse: a demo's start, then zeros
+                pictures = self.page.evaluate("lastRun.picturesShown")
+                self.page.set_files("#demo", [path])
+                line = ("page: Demo huge-%d.dwd: too large for a demo (%d bytes; the game "
+                        "reads at most %d)" % (size, size, most))
+                self.page.wait_line(line)
+                self.assertEqual(self.page.error_lines().count(line), 1)
+                self.assertEqual([n for n in self.page.evaluate("dotwickReads") if n > most], [],
+                                 "the page read the huge file")
+                # the attract screen goes on in the same run
+                self.page.wait(lambda: self.page.evaluate("lastRun.picturesShown") > pictures + 2,
+                               "the attract screen to go on")
+                self.assertEqual(self.page.state(), "running")
+        self.page.set_files("#demo", [os.path.join(DEMOS, "level1.dwd")])
+        line = self.page.wait(lambda: played_line(self.page), "the demo's last line", 120)
+        self.assertTrue(line.endswith(", played exactly"), line)
+
+
 class SavedGames(WebCase):
     def test_a_game_played_here_is_offered_and_plays_back_exactly(self):
         data = record_level4(self)

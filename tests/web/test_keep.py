@@ -39,12 +39,66 @@ class KeptTop(WebCase):
     def test_forget_my_scores_clears_them(self):
         page = self.play_forty()
         page.click("#forget")
+        page.wait(lambda: page.evaluate("document.getElementById('kept').textContent") ==
+                  "Your scores are forgotten.", "the page to say the scores are forgotten")
         self.assertIsNone(page.evaluate("localStorage.getItem(%r)" % STORE_KEY))
-        self.assertEqual(page.evaluate("document.getElementById('kept').textContent"),
-                         "Your scores are forgotten.")
         self.open()
         want = attract_rig.opening(0, 0)
         page.wait_picture(lambda s: attract_rig.mono_of(s) == want, "the opening with no TOP")
+
+
+class TwoTabs(WebCase):
+    """Two tabs of the page, both open before either plays, end games in
+    turn: every game is kept, and scores forgotten in one stay forgotten
+    in the other. With the module built with assertions (the game waits for
+    the store's lock as it sleeps)."""
+
+    checked = True
+
+    def setUp(self):
+        super().setUp()
+        self.tabs = [self.page, self.browser.new_page()]
+        self.addCleanup(self.tabs[1].close)
+        maps = same_maps("attract_four.txt")
+        for tab in self.tabs:
+            self.page = tab
+            self.start(maps)
+
+    def kept_games(self):
+        kept = self.page.evaluate("localStorage.getItem(%r)" % STORE_KEY) or ""
+        return [line for line in kept.splitlines() if line.startswith("game ")]
+
+    def game_of_forty(self, tab, kept_after):
+        """A game of 40 points in tab, ended with F12, once the store holds kept_after games."""
+        self.page = tab
+        tab.call("Page.bringToFront")
+        tab.click_canvas()
+        self.level_start()
+        tab.wait_picture(lambda s: attract_rig.status_shows(s, 40, 3, 1), "40 points")
+        tab.press("F12", hold=0.2)
+        want = attract_rig.opening(40, 40)
+        tab.wait_picture(lambda s: attract_rig.mono_of(s) == want, "the opening with 40 and 40")
+        tab.wait(lambda: len(self.kept_games()) >= kept_after, "%d games kept" % kept_after)
+        self.assertEqual(len(self.kept_games()), kept_after, self.kept_games())
+
+    def test_games_ended_in_turn_in_two_tabs_are_all_kept(self):
+        first, second = self.tabs
+        for n, tab in enumerate((first, second, first, second), 1):
+            with self.subTest(game=n):
+                self.game_of_forty(tab, n)
+        self.assertEqual(self.page.error_lines(), [])
+
+    def test_scores_forgotten_in_one_tab_stay_forgotten_in_the_other(self):
+        first, second = self.tabs
+        self.game_of_forty(first, 1)
+        self.game_of_forty(second, 2)
+        self.page = first
+        first.call("Page.bringToFront")
+        first.click("#forget")
+        first.wait(lambda: first.evaluate("document.getElementById('kept').textContent") ==
+                   "Your scores are forgotten.", "the page to say the scores are forgotten")
+        self.assertEqual(self.kept_games(), [])
+        self.game_of_forty(second, 1)
 
 
 class KeptPace(WebCase):

@@ -146,6 +146,26 @@ class Loading(WebCase):
         self.assertIn("injected failure", self.page.status())
         self.assertEqual(self.page.console_lines()[0], BANNER)
 
+    def test_after_a_failure_start_again_starts_a_game(self):
+        # the first run's 30th sleep throws; the run started again plays
+        sleep = "function _emscripten_sleep(ms){"
+        path = os.path.join(self.site.root, "dotwick.js")
+        with open(path) as f:
+            script = f.read()
+        self.assertIn(sleep, script, "the loader's sleep is not where this case looks for it")
+        injected = ('if(!window.testFailed&&(Module.testSleeps=(Module.testSleeps|0)+1)>=30)'
+                    '{window.testFailed=1;throw new Error("injected failure");}')
+        self.site.write("dotwick.js", script.replace(sleep, sleep + injected, 1))
+        self.page.open(self.server.url("index.html"))
+        rig.wait_for(lambda: self.page.state() == "failed", 30, what="the page to fail")
+        self.assertFalse(self.page.evaluate("document.getElementById('again').hidden"),
+                         "no Start again after the failure")
+        self.page.click("#again")
+        self.page.wait(lambda: self.page.state() == "running", "the game started again")
+        self.page.click_canvas()
+        self.level_start()  # a maze: a game began
+        self.assertEqual(self.page.state(), "running")
+
     def test_canvas_is_drawn_at_the_largest_whole_zoom_that_fits(self):
         # the window's inner size, and the zoom the canvas must then have
         rows = [(1000, 900, 1), (1400, 1200, 2), (2000, 1600, 3), (500, 500, 1)]

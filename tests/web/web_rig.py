@@ -29,6 +29,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -44,6 +45,10 @@ except ImportError as missing:
 
 import rig
 from rig import Picture  # noqa: F401  web_rig.Picture, as case files name it
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "tools"))
+import web_serve  # noqa: E402  the server of tools/web.sh serve
 
 config = {
     "web": os.environ.get("DOTWICK_WEB_BUILD", ""),  # the build-web folder
@@ -87,9 +92,11 @@ _die_with_parent = rig.process._own_group_dying_with_parent
 
 class Site:
     """A folder of its own holding a copy of the built page, so that a case
-    may add or take away files (a maps folder, a missing module)."""
+    may add or take away files (a maps folder, a missing module). checked:
+    with the module built with Emscripten's assertions (checked/), where a
+    wrong unwind of a sleep fails loudly."""
 
-    def __init__(self, build=None):
+    def __init__(self, build=None, checked=False):
         build = build or config["web"]
         self.root = tempfile.mkdtemp(prefix="dotwick-web-")
         for name in SITE_FILES:
@@ -102,6 +109,9 @@ class Site:
             shutil.copy(os.path.join(build, name), self.root)
         for folder in ("maps", "icons"):
             shutil.copytree(os.path.join(build, folder), os.path.join(self.root, folder))
+        if checked:
+            for name in ("dotwick.js", "dotwick.wasm"):
+                shutil.copy(os.path.join(build, "checked", name), self.root)
 
     def write(self, relative, data):
         path = os.path.join(self.root, relative)
@@ -116,9 +126,8 @@ class Site:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+class _QuietHandler(web_serve.Handler):
+    """The page's server as tools/web.sh serve runs it (no-cache, gzip), quiet."""
 
     def log_message(self, *args):
         pass
@@ -126,17 +135,28 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 class Server:
     """http.server on 127.0.0.1, on a port the system picks, in a thread,
-    serving root with handler (a _QuietHandler class)."""
+    serving root with handler (a _QuietHandler class). bytes_sent() counts
+    every byte sent, headers too."""
 
     def __init__(self, root, handler=None):
         handler = functools.partial(handler or _QuietHandler, directory=root)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        web_serve.count_bytes(self.httpd)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
     def url(self, path=""):
         return "http://127.0.0.1:%d/%s" % (self.port, path)
+
+    def bytes_sent(self):
+        with self.httpd.count_lock:
+            return self.httpd.bytes_sent
+
+    def requests(self):
+        """(path, bytes sent) of every request answered so far."""
+        with self.httpd.count_lock:
+            return list(self.httpd.requests)
 
     def stop(self):
         self.httpd.shutdown()
@@ -187,6 +207,16 @@ class Browser:
                                                 suppress_origin=True,
                                                 skip_utf8_validation=True))
 
+    def new_page(self):
+        """Another tab, opened on about:blank, over its own DevTools connection."""
+        request = urllib.request.Request("http://127.0.0.1:%d/json/new?about:blank" % self.port,
+                                         method="PUT")
+        with urllib.request.urlopen(request, timeout=10) as r:
+            target = json.load(r)
+        return Page(websocket.create_connection(target["webSocketDebuggerUrl"], timeout=60,
+                                                suppress_origin=True,
+                                                skip_utf8_validation=True))
+
     def stop(self):
         if self.proc.poll() is None:
             try:
@@ -209,7 +239,7 @@ class PageFailed(AssertionError):
 # and packed by the browser's own CompressionStream: sent as they are, the
 # 960,000 bytes took some 60 ms a capture through the DevTools socket.
 _CAPTURE = """(async () => {
-  const c = document.getElementById("screen");
+  const c = document.getElementById("%s");
   const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
   const packed = new Uint8Array(await new Response(
     new Blob([d]).stream().pipeThrough(new CompressionStream("deflate"))).arrayBuffer());
@@ -254,15 +284,19 @@ class Page:
         self.socket = socket
         self.next_id = 0
         self.last_capture = None
+        self.events = None  # a list to keep the events in, None to pass them over
 
     def call(self, method, **params):
-        """Sends one command and returns its result; events are passed over."""
+        """Sends one command and returns its result; events are kept in
+        self.events when it is a list, else passed over."""
         self.next_id += 1
         ident = self.next_id
         self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
         while True:
             reply = json.loads(self.socket.recv())
             if reply.get("id") != ident:
+                if "method" in reply and self.events is not None:
+                    self.events.append(reply)
                 continue
             if "error" in reply:
                 raise RuntimeError("%s: %s" % (method, reply["error"]))
@@ -303,8 +337,9 @@ class Page:
             raise PageFailed("the page says: %s | console: %s"
                              % (self.status(), " / ".join(self.console_lines()[-5:])))
 
-    def capture(self):
-        width, height, data = self.evaluate(_CAPTURE)
+    def capture(self, canvas="screen"):
+        """The pixels of the canvas of that id (the game's, #screen, unless named)."""
+        width, height, data = self.evaluate(_CAPTURE % canvas)
         self.last_capture = rig.picture_of_rgba(width, height,
                                                 zlib.decompress(base64.b64decode(data)))
         return self.last_capture
@@ -480,9 +515,10 @@ class WebCase(unittest.TestCase):
     """A case with its own copy of the page, server and browser."""
 
     window = (1000, 900)  # the browser window's size
+    checked = False  # the module with Emscripten's assertions (Site)
 
     def setUp(self):
-        self.site = Site()
+        self.site = Site(checked=self.checked)
         self.addCleanup(self.site.cleanup)
         self.server = Server(self.site.root)
         self.addCleanup(self.server.stop)

@@ -39,7 +39,7 @@ function(dotwick_web_program name export_name)
   target_link_options(${name} PRIVATE ${DOTWICK_WEB_OPTIMISE}
     -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sMALLOC=emmalloc
     -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
-    -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8)
+    -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
 endfunction()
 
 # The whole game: main and the random draws beside the game's libraries,

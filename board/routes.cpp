@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <climits>
+#include <limits.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -144,16 +145,24 @@ void submit(const BoardSite *site, const httplib::Request &req, httplib::Respons
     if (!good_player_name(name))
         return refuse(res, 400, "a name is 1 to " + std::to_string(limit(LIMIT_NAME_CHARS)) +
                                     " printable characters");
+    const std::size_t bound = static_cast<std::size_t>(limit(LIMIT_BODY_BYTES));
+    std::int64_t declared = 0;
+    if (req.has_header("Content-Length") &&
+        (!whole_number(req.get_header_value("Content-Length"), 0, INT64_MAX, &declared) ||
+         declared > static_cast<std::int64_t>(bound)))
+        return refuse(res, 413, "the request is larger than the board takes");
     std::string body;
-    const bool whole = read_body([&body](const char *data, size_t size) {
-        if (body.size() + size > static_cast<std::size_t>(limit(LIMIT_BODY_BYTES)))
-            return false;
-        body.append(data, size);
-        return true;
+    bool too_large = false;
+    const bool whole = read_body([&body, &too_large, bound](const char *data, size_t size) {
+        too_large = body.size() + size > bound;
+        if (!too_large)
+            body.append(data, size);
+        return !too_large;
     });
+    if (too_large)
+        return refuse(res, 413, "the request is larger than the board takes");
     if (!whole)
-        return refuse(res, body.size() >= static_cast<std::size_t>(limit(LIMIT_BODY_BYTES)) ? 413 : 408,
-                      "the game did not arrive whole");
+        return refuse(res, 408, "the game did not arrive whole");
     StoreResult result;
     const SeedState state =
         take_seed(site->store, static_cast<std::int32_t>(seed), board_now(site), limit(LIMIT_SEED_SECONDS), &result);
@@ -239,8 +248,9 @@ const char *file_type(const std::string &path)
     return nullptr;
 }
 
-// True when path (as decoded) names a file inside the page's folder: only
-// letters, digits, '-', '_', '.' and '/', and no part of it starting with a dot.
+// True when path (as decoded) may name a file of the page's folder: only
+// letters, digits, '-', '_', '.' and '/', no part of it starting with a dot;
+// the file it names must still resolve (links followed) inside the folder.
 bool safe_path(const std::string &path)
 {
     if (path.empty() || path[0] != '/' || path.size() > 200)
@@ -266,10 +276,13 @@ void serve_file(const BoardSite *site, const httplib::Request &req, httplib::Res
 {
     std::string path = req.path == "/" ? "/index.html" : req.path;
     const char *type = file_type(path);
+    char resolved[PATH_MAX];
     struct stat st;
-    if (!safe_path(path) || !type || stat((site->pages + path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!safe_path(path) || !type || !realpath((site->pages + path).c_str(), resolved) ||
+        std::string(resolved).compare(0, site->pages.size() + 1, site->pages + "/") != 0 ||
+        stat(resolved, &st) != 0 || !S_ISREG(st.st_mode))
         return refuse(res, 404, "no such file");
-    std::ifstream file(site->pages + path, std::ios::binary);
+    std::ifstream file(resolved, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     res.set_header("Cache-Control", "no-cache");

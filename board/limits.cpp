@@ -13,7 +13,7 @@ Limit limits[LIMIT_COUNT] = {
     {"idle_seconds",         5,       "longest wait for any one read or write on a connection"},
     {"rate_requests",        60,      "seeds and submissions one address may ask for in a window (then 429)"},
     {"rate_seconds",         60,      "the rate window"},
-    {"rate_addresses",       100000,  "addresses the rate table remembers; past it the oldest are forgotten"},
+    {"rate_addresses",       100000,  "addresses the rate table holds; past it, ended windows are dropped first"},
     {"seed_seconds",         86400,   "a dealt seed's life: one submission within a day"},
     {"name_chars",           20,      "characters of a player's name (printable, kept as text)"},
     {"replay_cpu_seconds",   120,     "CPU time of one replay (setrlimit RLIMIT_CPU)"},

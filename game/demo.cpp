@@ -2,15 +2,25 @@
 //
 // The file: the header ("DOTWDEMO", then varints of the format, the major
 // and minor version and the length of the recording program's name, then
-// the name), then records, each led by a tag byte:
+// the name; from format 2 on, then the length of the play settings and
+// their text, play_settings_text's "name = value\n" lines, then the seed's
+// flag, 1 when the draws were dealt, and the seed, 0 when not), then
+// records, each led by a tag byte:
 //   a level start (TAG_LEVEL): the level, how the map read ended, the count
 //     of map characters read, then those characters;
 //   a frame (tag below FRAME_TAGS): tag % 10 is the action's index in
 //     ACTIONS, tag / 10 the count of random draws (DRAWS_FOLLOW: a varint
-//     count follows), then the draws as varints, then the picture's check
-//     in 4 bytes, least significant first;
+//     count follows), then the draws as varints, then the frame's check in
+//     4 bytes, least significant first. The check is the picture's; in a
+//     seeded file it is the picture's xor the frame's draws folded as
+//     FNV-1a folds words (from 2166136261, each draw: xor, times 16777619),
+//     and the count is 0: the draws come from the generator (game/random.h);
 //   the closing record (TAG_CLOSING): the frames and the final score, and
 //     nothing after it.
+// A quit action ends the game, so only the closing record follows its frame.
+// The recorder writes what it holds at each level start, at the end and at
+// least once a second; a file that ends before its closing record (a crash)
+// plays up to its last whole frame.
 // Varints are unsigned LEB128 of at most 5 bytes, never above INT32_MAX.
 #include "game/demo.h"
 
@@ -19,6 +29,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "game/options.h"
 #include "game/random.h"
 #include "util/memory.h"
 #include "util/text.h"
@@ -30,6 +41,10 @@ constexpr char MAGIC[] = "DOTWDEMO";
 constexpr std::int32_t MAGIC_SIZE = 8;
 constexpr std::int32_t MAX_NAME = 32;
 constexpr std::int32_t MAP_CHARS = PLAYFIELD_COLS * PLAYFIELD_ROWS;
+// Longer than the play settings of any program: a length above is a fault.
+constexpr std::int32_t MAX_SETTINGS = 4096;
+// The recorder writes what it holds when this long has passed since it last wrote.
+constexpr std::int32_t WRITE_EVERY_MS = 500;
 
 constexpr int TAG_LEVEL = 0xF0;
 constexpr int TAG_CLOSING = 0xF1;
@@ -172,10 +187,10 @@ struct FrameRecord {
     std::uint32_t hash;
 };
 
-// Reads a frame record from its tag on.
-DemoFault read_frame(Reader *r, int tag, FrameRecord *frame)
+// Reads a frame record from its tag on; a seeded file's hold no draws.
+DemoFault read_frame(Reader *r, int tag, std::int32_t seeded, FrameRecord *frame)
 {
-    if (tag >= FRAME_TAGS)
+    if (tag >= FRAME_TAGS || (seeded && tag >= ACTION_KINDS))
         return DEMO_BAD_FRAME;
     frame->action = ACTIONS[tag % ACTION_KINDS];
     frame->draws = tag / ACTION_KINDS;
@@ -191,6 +206,42 @@ DemoFault read_frame(Reader *r, int tag, FrameRecord *frame)
             return fault_of(got, DEMO_BAD_FRAME);
     }
     return fault_of(read_u32(r, &frame->hash), DEMO_BAD_FRAME);
+}
+
+// The recorded pace of play settings text; false when the text cannot be taken.
+bool recorded_pace(const std::string &settings, std::int32_t *pace)
+{
+    Options options = {};
+    options.pace = PACE_FULL;
+    std::string fault;
+    const bool taken = read_play_settings(&options, settings, &fault);
+    *pace = options.pace;
+    return taken;
+}
+
+// Reads format 2's part of the header: the play settings and the seed.
+DemoFault read_play_header(Reader *r, DemoSummary *summary)
+{
+    std::int32_t size = 0;
+    Got got;
+    if ((got = read_varint(r, &size)) != GOT)
+        return fault_of(got, DEMO_BAD_HEADER);
+    if (size > MAX_SETTINGS)
+        return DEMO_BAD_HEADER;
+    if (r->size - r->at < size)
+        return DEMO_CUT_SHORT;
+    for (std::int32_t i = 0; i < size; ++i) {
+        const unsigned char c = r->bytes[r->at + i];
+        if ((c < ' ' && c != '\n') || c > '~')
+            return DEMO_BAD_HEADER;
+    }
+    summary->play_settings.assign(reinterpret_cast<const char *>(r->bytes + r->at), static_cast<std::size_t>(size));
+    r->at += size;
+    if ((got = read_varint(r, &summary->seeded)) != GOT || (got = read_varint(r, &summary->seed)) != GOT)
+        return fault_of(got, DEMO_BAD_HEADER);
+    if (summary->seeded > 1 || (!summary->seeded && summary->seed != 0))
+        return DEMO_BAD_HEADER;
+    return recorded_pace(summary->play_settings, &summary->pace) ? DEMO_SOUND : DEMO_BAD_SETTINGS;
 }
 
 // Reads the header into summary.
@@ -221,20 +272,77 @@ DemoFault read_header(Reader *r, DemoSummary *summary)
         return DEMO_CUT_SHORT;
     summary->program.assign(reinterpret_cast<const char *>(r->bytes + r->at), static_cast<std::size_t>(name_size));
     r->at += name_size;
-    return DEMO_SOUND;
+    summary->pace = PACE_FULL;
+    return summary->format >= 2 ? read_play_header(r, summary) : DEMO_SOUND;
 }
 
 // The closing record after its tag: it must match the frames and end the bytes.
-DemoFault read_closing(Reader *r, DemoSummary *summary, std::int32_t frames)
+DemoFault read_closing(Reader *r, DemoSummary *summary)
 {
-    std::int32_t closing_frames;
+    std::int32_t closing_frames, score;
     Got got;
-    if ((got = read_varint(r, &closing_frames)) != GOT || (got = read_varint(r, &summary->score)) != GOT)
+    if ((got = read_varint(r, &closing_frames)) != GOT || (got = read_varint(r, &score)) != GOT)
         return fault_of(got, DEMO_BAD_CLOSING);
-    if (closing_frames != frames || r->at != r->size)
+    if (closing_frames != summary->frames || r->at != r->size)
         return DEMO_BAD_CLOSING;
-    summary->frames = frames;
+    summary->score = score;
+    summary->closed = 1;
     return DEMO_SOUND;
+}
+
+// Reads the records after the header into summary, to the closing record or
+// to the end of a file cut short; *played is where the bytes played end: the
+// closing record's end, or the last whole frame's.
+DemoFault read_records(Reader *r, DemoSummary *summary, std::int32_t *played)
+{
+    std::int32_t level = 0;     // the last level record's, from 1
+    bool quit_ended = false;    // the last frame held a quit
+    summary->level = 1;
+    *played = r->at;
+    for (;;) {
+        int tag;
+        if (read_byte(r, &tag) != GOT)
+            return DEMO_SOUND;  // cut between records
+        if (quit_ended && tag != TAG_CLOSING)
+            return DEMO_BAD_FRAME;  // a quit with frames after it
+        DemoFault fault;
+        FrameRecord frame = {};
+        if (tag == TAG_CLOSING) {
+            fault = read_closing(r, summary);
+            if (fault == DEMO_SOUND) {
+                summary->level = level > 0 ? level : 1;
+                *played = r->at;
+            }
+        } else if (tag == TAG_LEVEL) {
+            LevelRecord record;
+            fault = read_level(r, &record);
+            ++summary->levels;
+            level = record.level + 1;
+        } else {
+            fault = level > 0 ? read_frame(r, tag, summary->seeded, &frame) : DEMO_BAD_FRAME;
+        }
+        if (fault == DEMO_CUT_SHORT)
+            return DEMO_SOUND;  // cut inside a record: played up to the last whole frame
+        if (fault != DEMO_SOUND || tag == TAG_CLOSING)
+            return fault;
+        if (tag == TAG_LEVEL)
+            continue;
+        if (++summary->frames == INT32_MAX)
+            return DEMO_BAD_FRAME;
+        quit_ended = frame.action == ACTION_QUIT;
+        summary->game_changes += frame.action == ACTION_NEXT_LEVEL || frame.action == ACTION_EXTRA_LIFE;
+        summary->level = level;
+        *played = r->at;
+    }
+}
+
+// Checks a whole demo file; summary and *played filled when it is sound.
+DemoFault check_file(const unsigned char *bytes, std::int32_t size, DemoSummary *summary, std::int32_t *played)
+{
+    Reader r = {bytes, size, 0};
+    *summary = DemoSummary{};
+    const DemoFault fault = read_header(&r, summary);
+    return fault == DEMO_SOUND ? read_records(&r, summary, played) : fault;
 }
 
 // Where the demo stands; the recorder's and the player's state in one.
@@ -251,10 +359,16 @@ struct DemoState {
     // Recording
     std::FILE *file;
     std::int32_t written;  // bytes of bytes already in the file
+    std::chrono::steady_clock::time_point written_at;
     Bytes draws;          // this frame's draws, encoded
     std::int32_t draw_count;
     std::int32_t action;
     // Playing
+    DemoSummary summary;  // the demo's header and what its reader found
+    std::int32_t played;  // where its bytes played end
+    bool cut;             // its last whole frame was played
+    std::int32_t speed;   // --speed: its sleeps divided by this
+    DemoOutcome outcome;
     Reader reader;
     FrameRecord frame;  // the frame in play
     Reader draws_left;
@@ -268,9 +382,29 @@ struct DemoState {
     // Both
     std::int32_t frames;
     std::int32_t level;
+    bool seeded;             // the draws come from generator
+    SeededDraws generator;
+    std::uint32_t draws_fold;  // this frame's draws, folded into a seeded frame's check
 };
 
 DemoState state = {};
+
+// The seed --seed dealt every game, when seeded.
+struct Dealt {
+    std::int32_t seeded;
+    std::int32_t seed;
+};
+Dealt dealt = {};
+
+constexpr std::uint32_t FOLD_START = 2166136261u;
+constexpr std::uint32_t FOLD_PRIME = 16777619u;
+
+// A frame's check: its picture's, and in a seeded game its draws' too.
+std::uint32_t frame_check(Game *game)
+{
+    const std::uint32_t picture = picture_hash(game, game->shown);
+    return state.seeded ? picture ^ state.draws_fold : picture;
+}
 
 // The recording's unwritten bytes to the file, flushed; a failure ends the
 // recording with one line.
@@ -282,6 +416,7 @@ void write_out()
     const bool ok = std::fwrite(state.bytes.data + state.written, 1, size, state.file) == size &&
                     std::fflush(state.file) == 0;
     state.written = state.bytes.size;
+    state.written_at = std::chrono::steady_clock::now();
     if (ok)
         return;
     std::fprintf(stderr, "Demo %s: could not be written; the game goes on unrecorded\n", state.name.c_str());
@@ -290,7 +425,7 @@ void write_out()
     state.mode = MODE_OFF;
 }
 
-void put_header(Bytes *out)
+void put_header(Bytes *out, const std::string &play_settings)
 {
     put_bytes(out, MAGIC, MAGIC_SIZE);
     put_varint(out, DEMO_FORMAT);
@@ -299,6 +434,10 @@ void put_header(Bytes *out)
     const std::string name = program_name();
     put_varint(out, static_cast<std::int32_t>(name.size()));
     put_bytes(out, name.data(), static_cast<std::int32_t>(name.size()));
+    put_varint(out, static_cast<std::int32_t>(play_settings.size()));
+    put_bytes(out, play_settings.data(), static_cast<std::int32_t>(play_settings.size()));
+    put_varint(out, dealt.seeded);
+    put_varint(out, dealt.seeded ? dealt.seed : 0);
 }
 
 // Playback goes out of step at the frame in play (or the next one): one
@@ -322,8 +461,21 @@ int next_tag()
     return read_byte(&state.reader, &tag) == GOT ? tag : -1;
 }
 
+// True, and the game ended, when a file cut short has had its last whole
+// frame played.
+bool ends_cut_short()
+{
+    if (state.summary.closed || state.reader.at < state.played || state.out_of_step)
+        return false;
+    state.cut = true;
+    quit = 1;
+    return true;
+}
+
 MapEnd play_level_map(Game *game)
 {
+    if (ends_cut_short())
+        return MAP_STOPPED;
     state.level = game->level;
     LevelRecord level;
     if (next_tag() != TAG_LEVEL || read_level(&state.reader, &level) != DEMO_SOUND || level.level != game->level) {
@@ -356,8 +508,9 @@ MapEnd record_level_map(Game *game, const char *path, KeepReading keep_reading)
 void play_frame_action()
 {
     ++state.frames;
+    state.draws_fold = FOLD_START;
     const int tag = next_tag();
-    if (tag < 0 || tag >= FRAME_TAGS || read_frame(&state.reader, tag, &state.frame) != DEMO_SOUND) {
+    if (tag < 0 || read_frame(&state.reader, tag, state.summary.seeded, &state.frame) != DEMO_SOUND) {
         state.frame = FrameRecord{};
         go_out_of_step();
     }
@@ -368,8 +521,10 @@ void play_frame_action()
 
 void check_frame(Game *game)
 {
-    if (state.draws_taken != state.frame.draws || picture_hash(game, game->shown) != state.frame.hash)
+    if (state.draws_taken != state.frame.draws || frame_check(game) != state.frame.hash)
         go_out_of_step();
+    else
+        ends_cut_short();
 }
 
 void record_frame(Game *game)
@@ -380,16 +535,30 @@ void record_frame(Game *game)
     if (count == DRAWS_FOLLOW)
         put_varint(&state.bytes, state.draw_count);
     put_bytes(&state.bytes, state.draws.data, state.draws.size);
-    put_u32(&state.bytes, picture_hash(game, game->shown));
+    put_u32(&state.bytes, frame_check(game));
     state.draws.size = 0;
     state.draw_count = 0;
+    state.draws_fold = FOLD_START;
     state.action = ACTION_NONE;
+    if (std::chrono::steady_clock::now() - state.written_at >= std::chrono::milliseconds(WRITE_EVERY_MS))
+        write_out();
+}
+
+// The playback's outcome as it ends.
+void note_outcome(Game *game)
+{
+    state.outcome = {state.status, state.frames, state.level + 1, game->score};
 }
 
 void print_playback_end(Game *game)
 {
     if (state.out_of_step)
         return;
+    if (state.cut && !state.stopped) {
+        std::printf("Demo %s: cut short after %d frames (level %d), score %d\n", state.name.c_str(),
+                    static_cast<int>(state.frames), static_cast<int>(state.level + 1), static_cast<int>(game->score));
+        return;
+    }
     std::int32_t frames = -1, score = -1;
     const bool whole = !state.stopped && next_tag() == TAG_CLOSING && read_varint(&state.reader, &frames) == GOT &&
                        read_varint(&state.reader, &score) == GOT && frames == state.frames && score == game->score;
@@ -426,31 +595,9 @@ void refuse(const char *name, DemoFault fault)
 
 DemoFault check_demo(const unsigned char *bytes, std::int32_t size, DemoSummary *summary)
 {
-    Reader r = {bytes, size, 0};
-    DemoSummary found = {};
-    DemoFault fault = read_header(&r, &found);
-    bool in_level = false;
-    std::int32_t frames = 0;
-    while (fault == DEMO_SOUND) {
-        int tag;
-        if (read_byte(&r, &tag) != GOT)
-            return DEMO_CUT_SHORT;
-        if (tag == TAG_CLOSING) {
-            fault = read_closing(&r, &found, frames);
-            break;
-        }
-        if (tag == TAG_LEVEL) {
-            LevelRecord level;
-            fault = read_level(&r, &level);
-            in_level = true;
-            ++found.levels;
-            continue;
-        }
-        FrameRecord frame;
-        fault = in_level ? read_frame(&r, tag, &frame) : DEMO_BAD_FRAME;
-        if (fault == DEMO_SOUND && ++frames == INT32_MAX)
-            fault = DEMO_BAD_FRAME;
-    }
+    DemoSummary found;
+    std::int32_t played;
+    const DemoFault fault = check_file(bytes, size, &found, &played);
     if (fault == DEMO_SOUND && summary)
         *summary = found;
     return fault;
@@ -469,6 +616,8 @@ const char *demo_fault_text(DemoFault fault)
     case DEMO_BAD_MAP: return "a corrupted map record";
     case DEMO_BAD_FRAME: return "a corrupted frame record";
     case DEMO_BAD_CLOSING: return "a corrupted closing record";
+    case DEMO_BAD_HEADER: return "a corrupted header";
+    case DEMO_BAD_SETTINGS: return "a play setting this program does not have";
     }
     return "not a demo file";
 }
@@ -496,7 +645,9 @@ std::uint32_t picture_hash(const Game *game, unsigned char *const *picture)
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-void start_recording(const char *path)
+void deal_seed(std::int32_t seeded, std::int32_t seed) { dealt = {seeded ? 1 : 0, seeded ? seed : 0}; }
+
+void start_recording(const char *path, const std::string &play_settings)
 {
     reset_demo();
     state.name = path ? shown_name(path) : "";
@@ -508,13 +659,14 @@ void start_recording(const char *path)
         }
     }
     state.mode = MODE_RECORDING;
-    put_header(&state.bytes);
+    state.written_at = std::chrono::steady_clock::now();
+    put_header(&state.bytes, play_settings);
 }
 
 bool load_demo_bytes(const char *name, const unsigned char *bytes, std::int32_t size, int timed)
 {
     reset_demo();
-    const DemoFault fault = check_demo(bytes, size, nullptr);
+    const DemoFault fault = check_file(bytes, size, &state.summary, &state.played);
     if (fault != DEMO_SOUND) {
         refuse(name, fault);
         return false;
@@ -523,10 +675,28 @@ bool load_demo_bytes(const char *name, const unsigned char *bytes, std::int32_t 
     state.name = shown_name(name);
     put_bytes(&state.bytes, bytes, size);
     state.reader = {state.bytes.data, size, 0};
-    DemoSummary summary;
-    read_header(&state.reader, &summary);
+    DemoSummary header;
+    read_header(&state.reader, &header);
     state.timed = timed;
     return true;
+}
+
+void take_demo_settings(Options *options)
+{
+    const std::int32_t own_pace = options->pace;
+    std::string fault;
+    read_play_settings(options, state.summary.play_settings, &fault);  // taken by check_file already
+    if (own_pace < PACE_FULL)
+        options->pace = own_pace;
+    state.speed = options->speed;
+}
+
+void start_demo_game()
+{
+    const bool playing = state.mode == MODE_PLAYING;
+    state.seeded = playing ? state.summary.seeded != 0 : dealt.seeded != 0;
+    seed_draws(&state.generator, playing ? state.summary.seed : dealt.seed);
+    state.draws_fold = FOLD_START;
 }
 
 bool load_demo(const char *path, int timed)
@@ -587,6 +757,11 @@ int frame_action()
 
 int ghost_draw()
 {
+    if (state.seeded) {
+        const int draw = next_draw(&state.generator);
+        state.draws_fold = (state.draws_fold ^ static_cast<std::uint32_t>(draw)) * FOLD_PRIME;
+        return draw;
+    }
     if (state.mode == MODE_PLAYING) {
         std::int32_t draw;
         if (state.draws_taken < state.frame.draws && read_varint(&state.draws_left, &draw) == GOT) {
@@ -608,8 +783,10 @@ int ghost_draw()
 
 void pace_sleep(int ms)
 {
-    if (!demo_timed())
-        gfx_delay(ms);
+    if (demo_timed())
+        return;
+    const int speed = demo_playing() ? gfx_watch_speed(state.speed > 1 ? state.speed : 1) : 1;
+    gfx_delay(speed > 1 ? (ms + speed / 2) / speed : ms);
 }
 
 void end_frame(Game *game)
@@ -633,11 +810,14 @@ void end_demo_game(Game *game)
         state.file = nullptr;
     } else if (state.mode == MODE_PLAYING) {
         print_playback_end(game);
+        note_outcome(game);
     }
     state.mode = MODE_OFF;
 }
 
 int demo_status() { return state.status; }
+
+DemoOutcome demo_outcome() { return state.outcome; }
 
 std::int32_t demo_frame_number() { return state.frames; }
 

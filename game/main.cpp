@@ -73,6 +73,9 @@ int main(int argc, char **argv)
         return outcome == OPTIONS_DONE ? 0 : 2;
     if (options.demo_path && !load_demo(options.demo_path, options.demo_timed))
         return 2;  // named on stderr before any display opens
+    if (options.demo_path)
+        take_demo_settings(&options);
+    deal_seed(options.seeded, options.seed);
     note_pace(options.pace);
     bind_settings_keys(&options);
     set_map_folder(options.maps_dir);
@@ -90,7 +93,7 @@ int main(int argc, char **argv)
     while (!quit && !options.demo_path) {
         run_attract(game);  // any mapped key starts a game, the quit key too
         if (options.record_path || gfx_keeps_games())
-            start_recording(options.record_path);  // the first game only, but on the page
+            start_recording(options.record_path, play_settings_text(&options));  // the first game only, but on the page
         options.record_path = nullptr;
         play_game(game);
         keep_ended_game(game);

@@ -29,6 +29,9 @@ constexpr const char *OPTION_LINES =
     "  --record FILE   record the first game as a demo in FILE\n"
     "  --playdemo FILE play the demo in FILE, checking every picture\n"
     "  --timedemo FILE play the demo in FILE with no sleeps and time it\n"
+    "  --speed N       with --playdemo, watch N times as fast: 2, 4 or 8\n"
+    "  --seed N        take the ghosts' draws from the portable generator seeded\n"
+    "                  with N, 0 to 2147483647 (the seed goes into a recording)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
 
@@ -84,6 +87,8 @@ enum OptionName : std::int32_t {
     OPT_RECORD,
     OPT_PLAYDEMO,
     OPT_TIMEDEMO,
+    OPT_SPEED,
+    OPT_SEED,
 };
 
 struct OptionRow {
@@ -100,7 +105,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"keep-scores", OPT_KEEP_SCORES, false}, {"scores", OPT_SCORES, false},
     {"pace",        OPT_PACE,        true},  {"config", OPT_CONFIG, true},
     {"record",    OPT_RECORD,    true},  {"playdemo",   OPT_PLAYDEMO,   true},
-    {"timedemo",  OPT_TIMEDEMO,  true},
+    {"timedemo",  OPT_TIMEDEMO,  true},  {"speed",      OPT_SPEED,      true},
+    {"seed",      OPT_SEED,      true},
 };
 // clang-format on
 
@@ -119,6 +125,15 @@ std::int32_t read_pace(const std::string &text)
         return -1;
     const std::int32_t pace = std::stoi(text);
     return pace >= PACE_MIN && pace <= PACE_FULL ? pace : -1;
+}
+
+// A whole number of digits from 0 to SEED_MAX; -1 for anything else.
+std::int32_t read_seed(const std::string &text)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const long long seed = std::stoll(text);
+    return seed <= SEED_MAX ? static_cast<std::int32_t>(seed) : -1;
 }
 
 // Takes --record, --playdemo or --timedemo and its file; a game is either
@@ -178,6 +193,17 @@ OptionsOutcome apply_option(Options *options, const OptionRow &row, const char *
     case OPT_PLAYDEMO:
     case OPT_TIMEDEMO:
         return take_demo_option(options, row, value);
+    case OPT_SPEED:
+        options->speed = std::string(value) == "2" ? 2 : std::string(value) == "4" ? 4 : std::string(value) == "8" ? 8 : -1;
+        if (options->speed < 0)
+            return bad_usage(std::string("--speed takes 2, 4 or 8, not '") + shown_name(value) + "'");
+        return OPTIONS_PLAY;
+    case OPT_SEED:
+        options->seed = read_seed(value);
+        options->seeded = 1;
+        if (options->seed < 0)
+            return bad_usage(std::string("--seed takes 0 to 2147483647, not '") + shown_name(value) + "'");
+        return OPTIONS_PLAY;
     case OPT_HELP:
         return answer(usage_line() + OPTION_LINES + settings_lines());
     case OPT_VERSION:
@@ -390,6 +416,9 @@ void set_defaults(Options *options)
     options->record_path = nullptr;
     options->demo_path = nullptr;
     options->demo_timed = 0;
+    options->seeded = 0;
+    options->seed = 0;
+    options->speed = 1;
     options->keep_scores = 0;
     options->pace = PACE_FULL;
     options->config = nullptr;
@@ -427,6 +456,10 @@ OptionsOutcome read_command_line(Options *options, int argc, char **argv)
         else if (outcome != OPTIONS_PLAY)
             return outcome;
     }
+    if (options->speed != 1 && !(options->demo_path && !options->demo_timed))
+        return bad_usage("--speed goes with --playdemo");
+    if (options->seeded && options->demo_path)
+        return bad_usage("--seed does not go with --playdemo or --timedemo: a demo carries its draws");
     return last;
 }
 
@@ -489,6 +522,38 @@ void read_settings_file(Options *options, const std::string &path, bool named)
     else
         show_notice((std::string(program_name()) + ": settings file " + path + " is not read: " + why +
                      "\n").c_str(), 1);
+}
+
+// The options that change play: their settings lines are what a demo carries.
+constexpr OptionName PLAY_SETTINGS[] = {OPT_PACE};
+
+std::string play_settings_text(const Options *options)
+{
+    return "pace = " + std::to_string(options->pace) + "\n";
+}
+
+bool read_play_settings(Options *options, const std::string &text, std::string *fault)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = line.find('=');
+        const OptionRow *row = equals == std::string::npos ? nullptr : find_option(trimmed(line.substr(0, equals)));
+        bool changes_play = false;
+        for (OptionName option : PLAY_SETTINGS)
+            changes_play = changes_play || (row && row->option == option);
+        std::string why = changes_play ? apply_setting(options, *row, trimmed(line.substr(equals + 1)))
+                                       : "no setting that changes play is called '" + trimmed(line.substr(0, equals)) + "'";
+        if (!why.empty()) {
+            *fault = why;
+            return false;
+        }
+    }
+    return true;
 }
 
 OptionsOutcome parse_options(Options *options, int argc, char **argv)

@@ -28,7 +28,15 @@ struct Options {
     const char *record_path;
     const char *demo_path;
     std::int32_t demo_timed;
+    // Dealt draws: --seed N (0 to SEED_MAX) gives the ghosts' draws from the
+    // portable generator seeded with N; seeded 0: the platform's rand().
+    std::int32_t seeded;
+    std::int32_t seed;
+    // --speed N: a playback's sleeps divided by N (2, 4 or 8); 1 otherwise.
+    std::int32_t speed;
 };
+
+constexpr std::int32_t SEED_MAX = 2147483647;
 
 constexpr std::int32_t PACE_MIN = 25;
 constexpr std::int32_t PACE_FULL = 100;
@@ -59,6 +67,15 @@ void read_settings_text(Options *options, const std::string &text, const std::st
 // Hands the keys the settings gave to the layer (bind_action_keys); the
 // actions they do not name keep their defaults.
 void bind_settings_keys(const Options *options);
+
+// The settings lines ("name = value\n") of every option that changes play,
+// as options stand: what a demo carries so that it plays as it was played.
+std::string play_settings_text(const Options *options);
+
+// Takes settings lines of options that change play (play_settings_text's
+// form) into options; false, with why in *fault, at the first line that
+// cannot be taken.
+bool read_play_settings(Options *options, const std::string &text, std::string *fault);
 
 // Reads the settings file at path into options; a missing file is no
 // settings, unless named (--config), and one that cannot be read is named.

@@ -176,6 +176,7 @@ void play_demo_game(Game *game)
 void play_game(Game *game)
 {
     reset_game(game);
+    start_demo_game();
     while (!quit && !game->game_over)
         play_level(game);
     end_demo_game(game);

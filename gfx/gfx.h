@@ -171,3 +171,7 @@ int gfx_keeps_games();
 // Hands a recorded game's bytes to the player: the page offers them as
 // "Save this game"; the programs, which keep theirs in a file, ignore it.
 void gfx_offer_game(const unsigned char *bytes, int size);
+
+// The speed a playback is watched at now: asked (--speed) in the programs;
+// on the page, the speed its player chose while the demo plays.
+int gfx_watch_speed(int asked);

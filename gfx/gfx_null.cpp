@@ -100,3 +100,5 @@ void gfx_set_title_note(const char *) {}
 int gfx_keeps_games() { return 0; }
 
 void gfx_offer_game(const unsigned char *, int) {}
+
+int gfx_watch_speed(int asked) { return asked; }

@@ -71,6 +71,9 @@ EM_JS(void, page_offer_game, (const unsigned char *bytes, int size), {
     if (Module.onGameRecorded) Module.onGameRecorded(HEAPU8.slice(bytes, bytes + size));
 });
 
+// The speed the page's player chose for the demo playing (web/demo.js), or 0.
+EM_JS(int, page_watch_speed, (), { return Module.watchSpeed ? Module.watchSpeed() : 0; });
+
 // Names the page after the window, as the desktop names its window.
 EM_JS(void, page_set_title, (const char *title), { document.title = UTF8ToString(title); });
 
@@ -264,6 +267,12 @@ void gfx_set_title_note(const char *note) { title_note = note; }
 int gfx_keeps_games() { return 1; }
 
 void gfx_offer_game(const unsigned char *bytes, int size) { page_offer_game(bytes, size); }
+
+int gfx_watch_speed(int asked)
+{
+    const int chosen = page_watch_speed();
+    return chosen > 0 ? chosen : asked;
+}
 
 void show_notice(const char *text, int is_error) { std::fputs(text, is_error ? stderr : stdout); }
 

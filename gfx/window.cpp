@@ -59,6 +59,8 @@ int gfx_keeps_games() { return 0; }
 
 void gfx_offer_game(const unsigned char *, int) {}
 
+int gfx_watch_speed(int asked) { return asked; }
+
 BITMAP *new_window(const char *title, int width, int height, int x, int y)
 {
     if (!BUILD_VARIANT.console) {

@@ -259,4 +259,6 @@ int gfx_keeps_games() { return 0; }
 
 void gfx_offer_game(const unsigned char *, int) {}
 
+int gfx_watch_speed(int asked) { return asked; }
+
 void show_paused(BITMAP *, int paused) { event_log.push_back({fake::Event::SIGN, paused}); }

@@ -1,7 +1,8 @@
 // Fuzzing the demo reader: the whole input is checked as a demo file. Any
 // input must get an answer (no trap, no hang, no read out of bounds); a
-// sound one must lose its soundness, as cut short, when its last byte goes,
-// and must say what it holds within what its bytes can hold.
+// sound one that is closed must lose its closing record, and no frame, when
+// its last byte goes, and must say what it holds within what its bytes can
+// hold.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,11 @@ void gfx_delay(int) {}
 const char *program_name() { return "fuzz_demo"; }
 void show_notice(const char *, int) {}
 void gfx_offer_game(const unsigned char *, int) {}
+int gfx_watch_speed(int asked) { return asked; }
+int key_by_name(const char *) { return -1; }
+void bind_action_keys(int, const int *, int) {}
+int keys_of_action(int, int *) { return 0; }
+std::string gfx_config_folder() { return ""; }
 
 namespace {
 
@@ -39,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::int32_t n = static_cast<std::int32_t>(size);
     DemoSummary summary;
     const DemoFault fault = check_demo(bytes.data(), n, &summary);
-    require(fault >= DEMO_SOUND && fault <= DEMO_BAD_CLOSING);
+    require(fault >= DEMO_SOUND && fault <= DEMO_BAD_SETTINGS);
     require(std::strlen(demo_fault_text(fault)) > 0);
     if (fault != DEMO_SOUND)
         return 0;
@@ -47,6 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(summary.frames >= 0 && summary.frames <= n / 5);
     require(summary.levels >= 0 && summary.levels <= n / 4);
     require(summary.program.size() <= 32);
-    require(check_demo(bytes.data(), n - 1, nullptr) == DEMO_CUT_SHORT);
+    require(summary.seeded == 0 || summary.seeded == 1);
+    require(summary.pace >= 25 && summary.pace <= 100);
+    require(summary.game_changes >= 0 && summary.game_changes <= summary.frames);
+    require(summary.level >= 1);
+    if (!summary.closed)
+        return 0;
+    DemoSummary cut;
+    require(check_demo(bytes.data(), n - 1, &cut) == DEMO_SOUND);
+    require(!cut.closed && cut.frames == summary.frames);
     return 0;
 }

@@ -1,16 +1,22 @@
 // Demos over the test layer: a recorded game plays back exactly with no map
 // file, no steering key and no draw of its own; a changed picture is out of
-// step at its frame; bad files are told apart; the golden demos play exactly
-// and cover what each was recorded for.
+// step at its frame; bad files are told apart, and a file cut short plays
+// to its last whole frame; a seeded game draws nothing from rand, stores its
+// seed, and a changed seed is out of step where the first draw changes; the
+// recorded pace and the watching speed set the sleeps; the golden demos play
+// exactly and cover what each was recorded for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/demo.h"
 #include "game/game.h"
+#include "game/options.h"
 #include "game/play.h"
+#include "game/random.h"
 #include "tests/fake_gfx.h"
 #include "tests/scripted_random.h"
 
@@ -36,7 +42,18 @@ struct Seen {
     bool ghost_eaten = false;
     std::int32_t last_level = 0;
     std::vector<std::size_t> frame_ends;  // recorded bytes after each frame
+    std::vector<std::int32_t> scores;     // the score after each frame
+    std::vector<std::int32_t> levels;     // the level (from 1) of each frame
+    std::vector<int> draws;               // scripted draws taken by the end of each frame
 };
+
+// The header's size: magic, format, version 1.0, the name's length and the
+// name, the play settings' length and text, the seed's flag and the seed.
+std::size_t header_size(const std::string &settings, std::int32_t seed)
+{
+    const std::size_t seed_bytes = seed < 128 ? 1 : seed < 16384 ? 2 : 3;
+    return 8 + 3 + 1 + std::string(program_name()).size() + 1 + settings.size() + 1 + seed_bytes;
+}
 
 class Demos : public testing::Test {
 protected:
@@ -61,12 +78,14 @@ protected:
     {
         Seen seen;
         reset_game(game_);
+        start_demo_game();
         while (!quit && !game_->game_over) {
             start_level(game_);
             reset_actors(game_);
             seen.last_level = game_->level;
             for (std::int32_t frame = 1; !quit && !game_->game_over && !game_->level_done; ++frame) {
                 const std::int32_t lives = game_->lives;
+                seen.levels.push_back(game_->level + 1);
                 play_frame(game_, frame);
                 ++seen.frames;
                 seen.lives_lost += lives > game_->lives;
@@ -74,23 +93,31 @@ protected:
                 for (const Ghost &g : game_->ghosts)
                     seen.ghost_eaten |= g.state == GHOST_EYES;
                 seen.frame_ends.push_back(static_cast<std::size_t>(recorded_bytes().size));
+                seen.scores.push_back(game_->score);
+                seen.draws.push_back(draws::taken());
             }
         }
         end_demo_game(game_);
         return seen;
     }
 
-    // Records a game on the shipped maps: the arrows in turn, then F12.
-    std::string record_game(Seen *seen)
+    // Records a game on the shipped maps: the arrows in turn, then F12; with
+    // draws (scripted) from the platform's generator, or dealt from seed.
+    std::string record_game(Seen *seen, const std::vector<int> &draws = spread_draws(), std::int32_t seeded = 0,
+                            std::int32_t seed = 0, const std::string &settings = "")
     {
         std::vector<int> actions;
         for (int i = 0; i < 240; ++i)
             actions.push_back(ACTION_LEFT + (i / 15) % 4);
+        actions[99] = ACTION_NEXT_LEVEL;  // level 2 from frame 100 on
+        actions[150] = ACTION_EXTRA_LIFE;
         fake::script_actions(actions);
         fake::hold_action(ACTION_END_GAME);
-        draws::script(spread_draws());
-        start_recording(nullptr);
+        draws::script(draws);
+        deal_seed(seeded, seed);
+        start_recording(nullptr, settings);
         *seen = play_watched();
+        deal_seed(0, 0);
         const Bytes &bytes = recorded_bytes();
         return std::string(reinterpret_cast<const char *>(bytes.data), static_cast<std::size_t>(bytes.size));
     }
@@ -106,7 +133,13 @@ protected:
         testing::internal::CaptureStderr();
         EXPECT_TRUE(load_demo_bytes("mem", reinterpret_cast<const unsigned char *>(bytes.data()),
                                     static_cast<std::int32_t>(bytes.size()), timed));
+        Options options = {};
+        options.pace = PACE_FULL;
+        options.speed = speed_;
+        take_demo_settings(&options);
+        set_pace(options.pace);
         play_demo_game(game_);
+        set_pace(PACE_FULL);
         const std::string text = testing::internal::GetCapturedStdout();
         const std::string errors = testing::internal::GetCapturedStderr();
         if (err)
@@ -118,6 +151,7 @@ protected:
     }
 
     Game *game_ = nullptr;
+    std::int32_t speed_ = 1;  // the playback's --speed
 };
 
 DemoFault check(const std::string &bytes)
@@ -138,6 +172,12 @@ TEST_F(Demos, ARecordedGamePlaysBackExactlyWithNoMapKeyOrDrawOfItsOwn)
     EXPECT_EQ(summary.frames, recorded.frames);
     EXPECT_EQ(summary.score, game_->score);
     EXPECT_EQ(summary.program, program_name());
+    EXPECT_EQ(summary.format, 2);
+    EXPECT_EQ(summary.closed, 1);
+    EXPECT_EQ(summary.seeded, 0);
+    EXPECT_EQ(summary.game_changes, 2);
+    EXPECT_EQ(summary.level, recorded.levels.back());
+    EXPECT_EQ(summary.level, 2);
     const std::int32_t score = game_->score;
 
     fake::hold_action(ACTION_RIGHT);  // steering keys held during playback change nothing
@@ -148,6 +188,11 @@ TEST_F(Demos, ARecordedGamePlaysBackExactlyWithNoMapKeyOrDrawOfItsOwn)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(quit, 0);
     EXPECT_EQ(game_->score, score);
+    const DemoOutcome outcome = demo_outcome();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.frames, recorded.frames);
+    EXPECT_EQ(outcome.level, 2);
+    EXPECT_EQ(outcome.score, score);
 }
 
 TEST_F(Demos, APictureOutOfStepIsNamedByItsFrameAndLevel)
@@ -160,8 +205,11 @@ TEST_F(Demos, APictureOutOfStepIsNamedByItsFrameAndLevel)
         int status = -1;
         std::string err;
         play_back(changed, 0, &status, &err);
-        EXPECT_EQ(err, "Demo mem: out of step at frame " + std::to_string(frame) + " (level 1)\n");
+        const std::string level = std::to_string(recorded.levels[frame - 1]);
+        EXPECT_EQ(err, "Demo mem: out of step at frame " + std::to_string(frame) + " (level " + level + ")\n");
         EXPECT_EQ(status, 1);
+        EXPECT_EQ(demo_outcome().status, 1);
+        EXPECT_EQ(demo_outcome().frames, frame);
         EXPECT_EQ(quit, 1);
         reset_demo();
     }
@@ -221,31 +269,51 @@ TEST_F(Demos, AFileThatCannotBeWrittenIsNamedOnceAndTheGameGoesOn)
     fake::hold_action(ACTION_END_GAME);
     draws::script(spread_draws());
     testing::internal::CaptureStderr();
-    start_recording("/dev/full");
+    start_recording("/dev/full", "");
     play_game(game_);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Demo /dev/full: could not be written; the game goes on unrecorded\n");
     EXPECT_EQ(game_->game_over, 1);
     testing::internal::CaptureStderr();
-    start_recording("/no/such/folder/demo.dwd");
+    start_recording("/no/such/folder/demo.dwd", "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Demo /no/such/folder/demo.dwd: could not be made; the game goes on unrecorded\n");
     testing::internal::CaptureStderr();
-    start_recording("/no/such/\x1b[2J.dwd");  // a name's control characters are shown escaped
+    start_recording("/no/such/\x1b[2J.dwd", "");  // a name's control characters are shown escaped
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Demo /no/such/\\x1b[2J.dwd: could not be made; the game goes on unrecorded\n");
+}
+
+// A varint as the file writes it.
+std::string varint(std::uint32_t v)
+{
+    std::string out;
+    for (; v >= 0x80; v >>= 7)
+        out += static_cast<char>((v & 0x7F) | 0x80);
+    return out + static_cast<char>(v);
+}
+
+// A format-2 header with the given play settings and seed fields.
+std::string header_with(const std::string &settings, std::uint32_t seeded, std::uint32_t seed)
+{
+    const std::string name = program_name();
+    return std::string("DOTWDEMO\x02\x01\x00", 11) + varint(static_cast<std::uint32_t>(name.size())) + name +
+           varint(static_cast<std::uint32_t>(settings.size())) + settings + varint(seeded) + varint(seed);
 }
 
 TEST_F(Demos, BadFilesAreToldApart)
 {
     Seen recorded;
     const std::string sound = record_game(&recorded);
-    const std::size_t header = 8 + 3 + 1 + std::string(program_name()).size();
+    const std::size_t header = header_size("", 0);
+    ASSERT_EQ(sound.substr(0, header), header_with("", 0, 0));
+    const std::string records = sound.substr(header);
     const std::size_t first_frame = header + 5 + 600;  // tag, level 0, whole, varint 600
     ASSERT_EQ(static_cast<unsigned char>(sound[header]), 0xF0u);
     std::string newer = sound, too_long = sound, bad_tag = sound, overlong = sound, bad_map = sound,
-                bad_closing = sound, after_closing = sound + "x", no_level = sound;
-    newer[8] = 2;
+                bad_closing = sound, after_closing = sound + "x", no_level = sound, quit_first = sound,
+                quit_last = sound;
+    newer[8] = 3;
     too_long[header + 3] = static_cast<char>(0xD9);  // 601 characters
     bad_map[header + 5] = 'x';
     bad_tag[first_frame] = static_cast<char>(200);
@@ -254,6 +322,16 @@ TEST_F(Demos, BadFilesAreToldApart)
     ASSERT_EQ(static_cast<unsigned char>(sound[closing]), 0xF1u);
     bad_closing[closing + 1] ^= 1;  // the closing record's count of frames
     no_level.erase(header, first_frame - header);
+    // A frame's action index is its tag % 10; 5 is the quit.
+    auto quit_at = [&](std::string *bytes, std::size_t tag_at) {
+        const int tag = static_cast<unsigned char>((*bytes)[tag_at]);
+        (*bytes)[tag_at] = static_cast<char>(tag - tag % 10 + 5);
+    };
+    quit_at(&quit_first, first_frame);
+    const std::size_t last_frame = recorded.frame_ends[recorded.frame_ends.size() - 2];
+    quit_at(&quit_last, last_frame);
+    // A seeded file's frames hold no draws: the recorded ones are a fault there.
+    const std::string seeded_with_draws = header_with("", 1, 7) + records;
     // clang-format off
     const struct {
         const char *what;
@@ -265,20 +343,216 @@ TEST_F(Demos, BadFilesAreToldApart)
         {"header cut",         sound.substr(0, 5),         DEMO_CUT_SHORT},
         {"format 0",           std::string("DOTWDEMO\0", 9), DEMO_NOT_A_DEMO},
         {"newer format",       newer,                      DEMO_NEWER_FORMAT},
-        {"no closing",         sound.substr(0, sound.size() - 4), DEMO_CUT_SHORT},
         {"map too long",       too_long,                   DEMO_MAP_TOO_LONG},
         {"map character",      bad_map,                    DEMO_BAD_MAP},
         {"frame tag",          bad_tag,                    DEMO_BAD_FRAME},
         {"overlong draw",      overlong,                   DEMO_BAD_FRAME},
         {"frame before level", no_level,                   DEMO_BAD_FRAME},
+        {"quit, frames after", quit_first,                 DEMO_BAD_FRAME},
+        {"quit, then closing", quit_last,                  DEMO_SOUND},
         {"closing count",      bad_closing,                DEMO_BAD_CLOSING},
         {"after closing",      after_closing,              DEMO_BAD_CLOSING},
+        {"seeded, draws",      seeded_with_draws,          DEMO_BAD_FRAME},
+        {"seed flag 2",        header_with("", 2, 7) + records,            DEMO_BAD_HEADER},
+        {"seed unflagged",     header_with("", 0, 7) + records,            DEMO_BAD_HEADER},
+        {"seed too large",     header_with("", 1, 0x80000000u) + records,  DEMO_BAD_HEADER},
+        {"settings control",   header_with("pace = 50\r\n", 0, 0) + records, DEMO_BAD_HEADER},
+        {"settings too long",  header_with(std::string(4097, '#'), 0, 0) + records, DEMO_BAD_HEADER},
+        {"unknown setting",    header_with("lives = 5\n", 0, 0) + records, DEMO_BAD_SETTINGS},
+        {"pace out of range",  header_with("pace = 7\n", 0, 0) + records,  DEMO_BAD_SETTINGS},
+        {"pace 50",            header_with("pace = 50\n", 0, 0) + records, DEMO_SOUND},
     };
     // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(check(c.bytes), c.fault) << c.what;
-    for (std::size_t cut = 1; cut < sound.size(); ++cut)
-        ASSERT_EQ(check(sound.substr(0, cut)), DEMO_CUT_SHORT) << "cut at " << cut;
+    // Cut inside the header: refused. Cut anywhere after it: sound, not
+    // closed, holding the frames that are whole.
+    for (std::size_t cut = 1; cut < sound.size(); ++cut) {
+        DemoSummary summary;
+        const DemoFault fault =
+            check_demo(reinterpret_cast<const unsigned char *>(sound.data()), static_cast<std::int32_t>(cut), &summary);
+        if (cut < header) {
+            ASSERT_EQ(fault, DEMO_CUT_SHORT) << "cut at " << cut;
+            continue;
+        }
+        ASSERT_EQ(fault, DEMO_SOUND) << "cut at " << cut;
+        std::int32_t whole = 0;
+        while (whole < recorded.frames && recorded.frame_ends[static_cast<std::size_t>(whole)] <= cut)
+            ++whole;
+        ASSERT_EQ(summary.closed, 0) << "cut at " << cut;
+        ASSERT_EQ(summary.frames, whole) << "cut at " << cut;
+        ASSERT_EQ(summary.level, whole > 0 ? recorded.levels[static_cast<std::size_t>(whole - 1)] : 1) << cut;
+    }
+}
+
+TEST_F(Demos, AFileCutShortPlaysToItsLastWholeFrameAndSaysSo)
+{
+    Seen recorded;
+    const std::string sound = record_game(&recorded);
+    const std::size_t first_of_2 = static_cast<std::size_t>(
+        std::find(recorded.levels.begin(), recorded.levels.end(), 2) - recorded.levels.begin());
+    ASSERT_LT(first_of_2, recorded.levels.size());
+    const std::size_t level2 = recorded.frame_ends[first_of_2 - 1];  // after the next-level action's frame
+    ASSERT_EQ(static_cast<unsigned char>(sound[level2]), 0xF0u);
+    const std::int32_t whole_of_1 = static_cast<std::int32_t>(first_of_2);
+    const std::size_t closing = recorded.frame_ends.back();
+    const struct {
+        const char *what;
+        std::size_t size;
+        std::int32_t frames;
+    } cases[] = {
+        {"only the header", header_size("", 0), 0},
+        {"inside level 1's map", header_size("", 0) + 300, 0},
+        {"inside frame 37", recorded.frame_ends[36] - 2, 36},
+        {"after frame 37", recorded.frame_ends[36], 37},
+        {"inside level 2's map", level2 + 100, whole_of_1},
+        {"inside level 2's frame 20", recorded.frame_ends[first_of_2 + 19] - 1, whole_of_1 + 19},
+        {"inside the closing record", closing + 1, recorded.frames},
+        {"no closing record", closing, recorded.frames},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_demo();
+        int status = -1;
+        const std::string out = play_back(sound.substr(0, c.size), 0, &status);
+        const std::size_t last = static_cast<std::size_t>(c.frames > 0 ? c.frames - 1 : 0);
+        const std::int32_t level = c.frames > 0 ? recorded.levels[last] : 1;
+        const std::int32_t score = c.frames > 0 ? recorded.scores[last] : 0;
+        EXPECT_EQ(out, "Demo mem: cut short after " + std::to_string(c.frames) + " frames (level " +
+                           std::to_string(level) + "), score " + std::to_string(score) + "\n");
+        EXPECT_EQ(status, 0);
+        const DemoOutcome outcome = demo_outcome();
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.frames, c.frames);
+        EXPECT_EQ(outcome.level, level);
+        EXPECT_EQ(outcome.score, score);
+    }
+}
+
+// The first draws of the portable generator seeded with seed.
+std::vector<int> dealt_draws(std::int32_t seed, std::size_t count)
+{
+    SeededDraws generator;
+    seed_draws(&generator, seed);
+    std::vector<int> out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(next_draw(&generator));
+    return out;
+}
+
+TEST_F(Demos, TheGeneratorGivesItsWrittenSequence)
+{
+    // Stepped here in the widest unsigned arithmetic, as its header writes it.
+    for (std::int32_t seed : {0, 1, 5000, 2147483647}) {
+        unsigned long long state = static_cast<unsigned long long>(seed);
+        const std::vector<int> draws = dealt_draws(seed, 1000);
+        for (int draw : draws) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            ASSERT_EQ(draw, static_cast<int>(state >> 33)) << seed;
+            ASSERT_GE(draw, 0);
+        }
+    }
+    EXPECT_EQ(dealt_draws(1, 4), (std::vector<int>{908834774, 1093944153, 1392341196, 822192870}));
+}
+
+TEST_F(Demos, ASeededGameStoresItsSeedAndAChangedSeedIsOutOfStepWhereTheFirstDrawChanges)
+{
+    constexpr std::int32_t SEED = 5000;  // a 2-byte varint, as the changed seeds below
+    Seen seeded;
+    const std::string bytes = record_game(&seeded, {}, 1, SEED);  // a draw from rand fails the test
+    EXPECT_EQ(draws::taken(), 0);
+    DemoSummary summary;
+    ASSERT_EQ(check_demo(reinterpret_cast<const unsigned char *>(bytes.data()),
+                         static_cast<std::int32_t>(bytes.size()), &summary), DEMO_SOUND);
+    EXPECT_EQ(summary.seeded, 1);
+    EXPECT_EQ(summary.seed, SEED);
+    // The same game with the same draws taken from rand: the same play, and
+    // frame by frame the draws it took.
+    const std::int32_t score = game_->score;
+    Seen from_rand;
+    const std::string unseeded = record_game(&from_rand, dealt_draws(SEED, 200000));
+    ASSERT_EQ(from_rand.frames, seeded.frames);
+    ASSERT_EQ(from_rand.scores, seeded.scores);
+    EXPECT_LT(bytes.size(), unseeded.size());  // the draws are not stored
+
+    int status = -1;
+    EXPECT_EQ(play_back(bytes, 0, &status), "Demo mem: " + std::to_string(seeded.frames) + " frames, score " +
+                                                std::to_string(score) + ", played exactly\n");
+    EXPECT_EQ(status, 0);
+    const std::size_t seed_at = header_size("", SEED) - 2;
+    ASSERT_EQ(bytes.substr(seed_at, 2), varint(SEED));
+    for (std::int32_t changed_seed : {5001, 9999, 16383}) {
+        SCOPED_TRACE(changed_seed);
+        const std::vector<int> before = dealt_draws(SEED, 200000), after = dealt_draws(changed_seed, 200000);
+        std::size_t first = 0;
+        while (before[first] == after[first])
+            ++first;
+        std::size_t frame = 0;  // from 0: the frame that takes draw number first
+        while (static_cast<std::size_t>(from_rand.draws[frame]) <= first)
+            ++frame;
+        std::string changed = bytes;
+        changed.replace(seed_at, 2, varint(static_cast<std::uint32_t>(changed_seed)));
+        reset_demo();
+        std::string err;
+        play_back(changed, 0, &status, &err);
+        EXPECT_EQ(err, "Demo mem: out of step at frame " + std::to_string(frame + 1) + " (level " +
+                           std::to_string(from_rand.levels[frame]) + ")\n");
+        EXPECT_GT(frame, 0u);  // the ghosts walk out of the house before their first draw
+        EXPECT_EQ(status, 1);
+    }
+}
+
+TEST_F(Demos, PlaybackSleepsAtTheRecordedPaceDividedByTheSpeed)
+{
+    // Each playback's sleeps, from the recording's: every one divided by the
+    // speed, rounded to the nearest ms.
+    const struct {
+        std::int32_t recorded_pace, own_pace, speed, played_pace;
+    } cases[] = {
+        {50, 100, 1, 50}, {100, 100, 4, 100}, {50, 100, 2, 50}, {50, 25, 1, 25}, {100, 50, 8, 50},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.recorded_pace) + " " + std::to_string(c.own_pace) + " x" +
+                     std::to_string(c.speed));
+        reset_demo();
+        fake::reset();
+        set_pace(c.recorded_pace);
+        Seen recorded;
+        const std::string bytes = record_game(&recorded, spread_draws(), 0, 0,
+                                              "pace = " + std::to_string(c.recorded_pace) + "\n");
+        set_pace(PACE_FULL);
+        // The same game's sleeps at the pace the playback takes.
+        fake::reset();
+        set_pace(c.played_pace);
+        Seen paced;
+        record_game(&paced);
+        set_pace(PACE_FULL);
+        std::vector<int> expected;
+        for (int ms : fake::delays())
+            expected.push_back((ms + c.speed / 2) / c.speed);
+        ASSERT_NE(std::count(expected.begin(), expected.end(), (35 * 100 / c.played_pace + c.speed / 2) / c.speed),
+                  0);
+        reset_demo();
+        quit = 0;
+        fake::reset();
+        draws::script({});
+        set_map_folder("/no/such/folder");
+        ASSERT_TRUE(load_demo_bytes("mem", reinterpret_cast<const unsigned char *>(bytes.data()),
+                                    static_cast<std::int32_t>(bytes.size()), 0));
+        Options options = {};
+        options.pace = c.own_pace;
+        options.speed = c.speed;
+        take_demo_settings(&options);
+        EXPECT_EQ(options.pace, c.played_pace);
+        set_pace(options.pace);
+        testing::internal::CaptureStdout();
+        play_demo_game(game_);
+        testing::internal::GetCapturedStdout();
+        set_pace(PACE_FULL);
+        set_map_folder(DOTWICK_DATA_MAPS);
+        EXPECT_EQ(demo_status(), 0);
+        EXPECT_EQ(fake::delays(), expected);
+    }
 }
 
 TEST_F(Demos, TheGoldenDemosPlayExactlyAndCoverWhatTheyWereRecordedFor)

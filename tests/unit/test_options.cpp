@@ -179,4 +179,56 @@ TEST(Options, DemoFilesAndTheirRefusals)
     EXPECT_EQ(help.outcome, OPTIONS_DONE);
 }
 
+TEST(Options, SeedSpeedAndThePlaySettings)
+{
+    // clang-format off
+    const struct {
+        std::vector<std::string> args;
+        std::int32_t seeded, seed, speed;
+        const char *first_line;  // null when accepted
+    } cases[] = {
+        {{},                                      0, 0,          1, nullptr},
+        {{"--seed", "0"},                         1, 0,          1, nullptr},
+        {{"--seed=2147483647", "--record", "r"},  1, 2147483647, 1, nullptr},
+        {{"--playdemo", "d", "--speed", "8"},     0, 0,          8, nullptr},
+        {{"--speed=2", "--playdemo=d"},           0, 0,          2, nullptr},
+        {{"--seed", "2147483648"}, 0, 0, 1, "dotwick: --seed takes 0 to 2147483647, not '2147483648'"},
+        {{"--seed", "-1"},         0, 0, 1, "dotwick: --seed takes 0 to 2147483647, not '-1'"},
+        {{"--playdemo", "d", "--speed", "3"}, 0, 0, 1, "dotwick: --speed takes 2, 4 or 8, not '3'"},
+        {{"--speed", "2"},                    0, 0, 1, "dotwick: --speed goes with --playdemo"},
+        {{"--timedemo", "d", "--speed", "2"}, 0, 0, 1, "dotwick: --speed goes with --playdemo"},
+        {{"--playdemo", "d", "--seed", "5"},  0, 0, 1,
+         "dotwick: --seed does not go with --playdemo or --timedemo: a demo carries its draws"},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const Parsed parsed = parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        if (c.first_line) {
+            EXPECT_EQ(parsed.outcome, OPTIONS_BAD) << what;
+            ASSERT_EQ(fake::notices().size(), 1u) << what;
+            const std::string text = fake::notices()[0].text;
+            EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << what;
+            continue;
+        }
+        EXPECT_EQ(parsed.outcome, OPTIONS_PLAY) << what;
+        EXPECT_EQ(parsed.options.seeded, c.seeded) << what;
+        EXPECT_EQ(parsed.options.seed, c.seed) << what;
+        EXPECT_EQ(parsed.options.speed, c.speed) << what;
+    }
+    // The text of the options that change play reads back into them, and
+    // refuses a line of any other option.
+    Parsed paced = parse({"--pace", "40"});
+    const std::string text = play_settings_text(&paced.options);
+    Parsed fresh = parse({});
+    std::string fault;
+    ASSERT_TRUE(read_play_settings(&fresh.options, text, &fault)) << fault;
+    EXPECT_EQ(fresh.options.pace, 40);
+    EXPECT_EQ(play_settings_text(&fresh.options), text);
+    EXPECT_FALSE(read_play_settings(&fresh.options, "zoom = 3\n", &fault));
+    EXPECT_FALSE(read_play_settings(&fresh.options, "pace = 7\n", &fault));
+    EXPECT_EQ(fresh.options.display.zoom, 1);
+    EXPECT_EQ(fresh.options.pace, 40);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/demo.h"
 #include "game/game.h"
 #include "game/maze.h"
+#include "game/options.h"
 #include "game/play.h"
 #include "util/memory.h"
 
@@ -80,12 +81,22 @@ int main(int argc, char **argv)
         return 0;
     }
     const std::uint32_t maze = first_maze_hash(bytes);
+    // As main plays a demo: its recorded settings (the pace) taken first.
+    char program[] = "dotwick_board_replay";
+    char *no_args[] = {program, nullptr};
+    Options options;
+    parse_options(&options, 1, no_args);
     load_demo_bytes(DEMO_NAME, bytes.data, bytes.size, 1);
+    take_demo_settings(&options);
+    set_pace(options.pace);
     Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
     play_demo_game(game);
-    std::printf("outcome %d %d %d %d %d %08x %d\n", demo_status(), static_cast<int>(demo_frame_number()),
-                static_cast<int>(game->score), static_cast<int>(game->level + 1), static_cast<int>(game->game_over),
-                maze, static_cast<int>(summary.format));
+    const DemoOutcome outcome = demo_outcome();
+    std::printf("outcome %d %d %d %d %d %08x %d %d %d %d %d %d\n", static_cast<int>(outcome.status),
+                static_cast<int>(outcome.frames), static_cast<int>(outcome.score), static_cast<int>(outcome.level),
+                static_cast<int>(game->game_over), maze, static_cast<int>(summary.format),
+                static_cast<int>(summary.seeded), static_cast<int>(summary.seed), static_cast<int>(summary.pace),
+                static_cast<int>(summary.closed), static_cast<int>(summary.game_changes));
     delete_game(game);
     reset_demo();
     delete_bytes(&bytes);

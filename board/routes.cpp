@@ -21,6 +21,7 @@
 #include "board/limits.h"
 #include "board/store.h"
 #include "board/verifier.h"
+#include "game/demo.h"
 
 namespace {
 
@@ -118,17 +119,24 @@ const char *seed_refusal(SeedState state)
     case SEED_NEVER_DEALT: return "its seed was never dealt by this board";
     case SEED_USED: return "its seed was already used by another game";
     case SEED_EXPIRED: return "its seed is older than a day";
-    case SEED_TAKEN: break;
+    case SEED_GOOD: break;
     }
     return "";
 }
 
-// The reason the replay refuses a game, or "" when it holds.
-std::string replay_refusal(const Replay &replay)
+// The reason the replay of a game played with seed refuses it, or "" when
+// it holds: the player's own line first, as the desktop prints it.
+std::string replay_refusal(const Replay &replay, std::int64_t seed)
 {
     if (!replay.sound || !replay.exact)
         return replay.reason.empty() ? "the replay failed" : replay.reason;
-    if (!replay.ended)
+    if (replay.format < DEMO_FORMAT)
+        return "made in an older demo format, without a dealt seed";
+    if (!replay.seeded || replay.seed != seed)
+        return "its draws were not dealt from the seed it names";
+    if (replay.game_changes > 0)
+        return "it uses a key that changes the game (next level or extra life)";
+    if (!replay.closed || !replay.ended)
         return "the game did not end";
     return "";
 }
@@ -165,14 +173,14 @@ void submit(const BoardSite *site, const httplib::Request &req, httplib::Respons
         return refuse(res, 408, "the game did not arrive whole");
     StoreResult result;
     const SeedState state =
-        take_seed(site->store, static_cast<std::int32_t>(seed), board_now(site), limit(LIMIT_SEED_SECONDS), &result);
+        check_seed(site->store, static_cast<std::int32_t>(seed), board_now(site), limit(LIMIT_SEED_SECONDS), &result);
     if (result != STORE_DONE)
         return refuse_store(res, result);
-    if (state != SEED_TAKEN)
+    if (state != SEED_GOOD)
         return refuse(res, 422, seed_refusal(state));
     Replay replay;
     replay_game(reinterpret_cast<const unsigned char *>(body.data()), static_cast<std::int32_t>(body.size()), &replay);
-    const std::string refusal = replay_refusal(replay);
+    const std::string refusal = replay_refusal(replay, seed);
     if (!refusal.empty())
         return refuse(res, 422, refusal);
     const KeptBoardGame game = {static_cast<std::int32_t>(seed),
@@ -180,15 +188,21 @@ void submit(const BoardSite *site, const httplib::Request &req, httplib::Respons
                                 replay.score,
                                 replay.level,
                                 replay.frames,
-                                100,
+                                replay.pace,
                                 replay.maze,
                                 board_now(site),
                                 reinterpret_cast<const unsigned char *>(body.data()),
                                 static_cast<std::int32_t>(body.size())};
+    // The seed is spent with the game kept, both or neither: a game that
+    // could not be kept may be sent again, and of two sent with one seed
+    // only the first kept counts.
     std::int64_t id = 0;
-    result = keep_board_game(site->store, &game, &id);
+    SeedState kept_state = SEED_GOOD;
+    result = keep_board_game(site->store, &game, board_now(site), limit(LIMIT_SEED_SECONDS), &kept_state, &id);
     if (result != STORE_DONE)
         return refuse_store(res, result);
+    if (kept_state != SEED_GOOD)
+        return refuse(res, 422, seed_refusal(kept_state));
     answer_json(res, 200,
                 "{\"id\":" + std::to_string(id) + ",\"score\":" + std::to_string(replay.score) +
                     ",\"level\":" + std::to_string(replay.level) + ",\"frames\":" + std::to_string(replay.frames) +

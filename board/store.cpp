@@ -29,6 +29,9 @@ enum Statement : std::int32_t {
     ST_ENTRIES,
     ST_DEMO,
     ST_FORGET_SEEDS,
+    ST_BEGIN,
+    ST_COMMIT,
+    ST_ROLLBACK,
     ST_COUNT
 };
 
@@ -44,6 +47,9 @@ constexpr const char *STATEMENTS[ST_COUNT] = {
     " ORDER BY score DESC, id LIMIT ?3",
     "SELECT demo FROM games WHERE id = ?1",
     "DELETE FROM seeds WHERE dealt < ?1 AND used = 0",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
 };
 
 }  // namespace
@@ -144,9 +150,11 @@ StoreResult deal_seed(Store *store, std::int64_t now, std::int32_t *seed)
     return STORE_FAILED;  // sixteen seeds in a row already dealt: a broken random source
 }
 
-SeedState take_seed(Store *store, std::int32_t seed, std::int64_t now, std::int64_t lifetime, StoreResult *result)
+namespace {
+
+// The seed's state, read under the store's lock.
+SeedState seed_state(Store *store, std::int32_t seed, std::int64_t now, std::int64_t lifetime, StoreResult *result)
 {
-    std::lock_guard<std::mutex> hold(store->lock);
     *result = STORE_DONE;
     sqlite3_stmt *s = statement(store, ST_SEED);
     sqlite3_bind_int(s, 1, seed);
@@ -163,16 +171,18 @@ SeedState take_seed(Store *store, std::int32_t seed, std::int64_t now, std::int6
         return SEED_USED;
     if (now - dealt > lifetime || now < dealt)
         return SEED_EXPIRED;
-    s = statement(store, ST_USE_SEED);
-    sqlite3_bind_int(s, 1, seed);
-    *result = run(s);
-    return SEED_TAKEN;
+    return SEED_GOOD;
 }
 
-StoreResult keep_board_game(Store *store, const KeptBoardGame *game, std::int64_t *id)
+// Spends the seed and inserts the game, inside the caller's transaction.
+StoreResult spend_and_insert(Store *store, const KeptBoardGame *game, std::int64_t *id)
 {
-    std::lock_guard<std::mutex> hold(store->lock);
-    sqlite3_stmt *s = statement(store, ST_KEEP_GAME);
+    sqlite3_stmt *s = statement(store, ST_USE_SEED);
+    sqlite3_bind_int(s, 1, game->seed);
+    StoreResult result = run(s);
+    if (result != STORE_DONE)
+        return result;
+    s = statement(store, ST_KEEP_GAME);
     sqlite3_bind_int(s, 1, game->seed);
     sqlite3_bind_text(s, 2, game->name.data(), static_cast<int>(game->name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(s, 3, game->score);
@@ -182,8 +192,33 @@ StoreResult keep_board_game(Store *store, const KeptBoardGame *game, std::int64_
     sqlite3_bind_text(s, 7, game->maze.data(), static_cast<int>(game->maze.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(s, 8, game->played);
     sqlite3_bind_blob(s, 9, game->demo, game->demo_size, SQLITE_STATIC);
-    const StoreResult result = run(s);
+    result = run(s);
     *id = sqlite3_last_insert_rowid(store->db);
+    return result;
+}
+
+}  // namespace
+
+SeedState check_seed(Store *store, std::int32_t seed, std::int64_t now, std::int64_t lifetime, StoreResult *result)
+{
+    std::lock_guard<std::mutex> hold(store->lock);
+    return seed_state(store, seed, now, lifetime, result);
+}
+
+StoreResult keep_board_game(Store *store, const KeptBoardGame *game, std::int64_t now, std::int64_t lifetime,
+                            SeedState *state, std::int64_t *id)
+{
+    std::lock_guard<std::mutex> hold(store->lock);
+    StoreResult result = run(statement(store, ST_BEGIN));
+    if (result != STORE_DONE)
+        return result;
+    *state = seed_state(store, game->seed, now, lifetime, &result);
+    if (result == STORE_DONE && *state == SEED_GOOD)
+        result = spend_and_insert(store, game, id);
+    if (result == STORE_DONE && *state == SEED_GOOD)
+        result = run(statement(store, ST_COMMIT));
+    if (result != STORE_DONE || *state != SEED_GOOD)
+        run(statement(store, ST_ROLLBACK));
     return result;
 }
 

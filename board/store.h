@@ -18,7 +18,7 @@ enum StoreResult : std::int32_t {
 
 // What a submission's seed is.
 enum SeedState : std::int32_t {
-    SEED_TAKEN = 0,    // good, and now used by this submission
+    SEED_GOOD = 0,
     SEED_NEVER_DEALT,
     SEED_USED,
     SEED_EXPIRED,
@@ -64,12 +64,14 @@ void delete_store(Store *store);
 // Deals a fresh seed at time now, kept with its time.
 StoreResult deal_seed(Store *store, std::int64_t now, std::int32_t *seed);
 
-// Takes seed for one submission at time now: good only if it was dealt,
-// is unused and younger than lifetime seconds; a good seed is marked used.
-SeedState take_seed(Store *store, std::int32_t seed, std::int64_t now, std::int64_t lifetime, StoreResult *result);
+// What seed is at time now for a submission: good only if it was dealt,
+// is unused and no older than lifetime seconds. Nothing is changed.
+SeedState check_seed(Store *store, std::int32_t seed, std::int64_t now, std::int64_t lifetime, StoreResult *result);
 
-// Keeps an accepted game; *id is its number on the board.
-StoreResult keep_board_game(Store *store, const KeptBoardGame *game, std::int64_t *id);
+// Keeps an accepted game and spends its seed, both or neither, if the seed
+// is still good at now (*state says); *id is the game's number on the board.
+StoreResult keep_board_game(Store *store, const KeptBoardGame *game, std::int64_t now, std::int64_t lifetime,
+                            SeedState *state, std::int64_t *id);
 
 // The lists of the board: for each maze set and pace, its best count
 // games; the maze first_maze first, then the others, fuller sets first;

@@ -186,14 +186,16 @@ void read_outcome(const std::string &output, Replay *replay)
     std::string said = line_starting(output, "Demo ");
     if (said.find(" frames in ") != std::string::npos)
         said.clear();
-    int status = 0, frames = 0, score = 0, level = 0, over = 0, format = 0;
+    int status = 0, frames = 0, score = 0, level = 0, over = 0, format = 0, seeded = 0, seed = 0, pace = 0;
+    int closed = 0, changes = 0;
     char maze[9] = {};
-    if (std::sscanf(outcome.c_str(), "outcome %d %d %d %d %d %8[0-9a-f] %d", &status, &frames, &score, &level, &over,
-                    maze, &format) != 7) {
+    if (std::sscanf(outcome.c_str(), "outcome %d %d %d %d %d %8[0-9a-f] %d %d %d %d %d %d", &status, &frames, &score,
+                    &level, &over, maze, &format, &seeded, &seed, &pace, &closed, &changes) != 12) {
         replay->reason = !said.empty() ? said : "the replay failed";
         return;
     }
-    *replay = Replay{1, status == 0, over != 0, frames, score, level, format, maze, said};
+    *replay = Replay{1, status == 0, over != 0, frames, score, level, format, seeded, seed, pace, closed, changes,
+                     maze, said};
 }
 
 }  // namespace

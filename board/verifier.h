@@ -16,6 +16,11 @@ struct Replay {
     std::int32_t score;
     std::int32_t level;    // reached, from 1
     std::int32_t format;
+    std::int32_t seeded;   // 1 when the recording's draws were dealt from seed
+    std::int32_t seed;
+    std::int32_t pace;     // the recorded pace in percent
+    std::int32_t closed;   // 1 when the recording has its closing record
+    std::int32_t game_changes;  // frames holding the next-level or extra-life key
     std::string maze;      // the first maze's hash, 8 hex digits
     std::string reason;    // the player's own line when the replay refused, or the worker's failure
 };

@@ -37,15 +37,21 @@ def pages(rig, tmp_path_factory):
     return str(folder)
 
 
+# The actions a game may press once (tests/board/make_demos.cpp), by code.
+ACTION_QUIT, ACTION_NEXT_LEVEL, ACTION_EXTRA_LIFE = 5, 51, 52
+
+
 @pytest.fixture(scope="session")
 def demos(rig, tmp_path_factory):
-    """Makes games on demand: demos(first, count) -> their paths."""
+    """Makes real games on demand: demos([(number, seed[, pace[, action]]), ...])
+    -> their bytes, in order; number chooses the steering, seed the draws."""
     folder = tmp_path_factory.mktemp("demos")
 
-    def make(first, count):
-        subprocess.run([rig["make_demos"], os.path.join(rig["source"], "data"), str(folder), str(first), str(count)],
+    def make(specs):
+        lines = "".join(" ".join(str(v) for v in spec) + "\n" for spec in specs)
+        subprocess.run([rig["make_demos"], os.path.join(rig["source"], "data"), str(folder)], input=lines.encode(),
                        check=True, timeout=BOUND_SECONDS * 5)
-        return [str(folder / f"game-{n}.dwd") for n in range(first, first + count)]
+        return [read(str(folder / f"game-{spec[0]}.dwd")) for spec in specs]
     return make
 
 
@@ -82,6 +88,12 @@ class Board:
         status, _, body = self.request("POST", "/api/seeds")
         assert status == 200, body
         return json.loads(body)["seed"]
+
+    def dealt_games(self, demos, numbers, pace=100, action=None):
+        """Real games played with seeds this board dealt: [(seed, bytes)]."""
+        seeds = [self.seed() for _ in numbers]
+        specs = [(n, s, pace) + ((action,) if action else ()) for n, s in zip(numbers, seeds)]
+        return list(zip(seeds, demos(specs)))
 
     def submit(self, demo_bytes, seed, name="player"):
         query = urllib.parse.urlencode({"seed": seed, "name": name})

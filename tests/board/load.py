@@ -1,6 +1,6 @@
-"""The board's load: clients, each on a thread of its own, each taking a
-seed and sending its share of real games, recording every answer and its
-time. Used by the load and fault cases (small) and by the benchmark
+"""The board's load: clients, each on a thread of its own, each sending its
+share of real games played with seeds the board dealt, recording every
+answer and its time. Used by the load and fault cases (small) and by the benchmark
 (bench/board_load.py: 50 clients x 2,000 games)."""
 
 import http.client
@@ -18,17 +18,8 @@ class Answer:
         self.seed, self.status, self.body, self.seconds = seed, status, body, seconds
 
 
-def send_game(port, data, name):
-    """One client's turn: a seed, then the game; the submission's answer."""
-    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=ANSWER_SECONDS)
-    try:
-        conn.request("POST", "/api/seeds", body=b"")
-        res = conn.getresponse()
-        seed = json.loads(res.read())["seed"] if res.status == 200 else None
-    finally:
-        conn.close()
-    if seed is None:
-        return Answer(None, res.status, {}, 0.0)
+def send_game(port, seed, data, name):
+    """One submission, of a game played with a dealt seed; its answer."""
     conn = http.client.HTTPConnection("127.0.0.1", port, timeout=ANSWER_SECONDS)
     started = time.monotonic()
     try:
@@ -43,7 +34,7 @@ def send_game(port, data, name):
 
 
 def run_load(port, games, clients, stop=None, on_answer=None):
-    """Sends every game in games (bytes) from clients threads, game i by
+    """Sends every game in games ((seed, bytes)) from clients threads, game i by
     client i % clients; returns the answers, and the connection errors
     seen (a server killed on purpose). stop, an Event, ends it early."""
     answers, errors = [], []
@@ -54,7 +45,7 @@ def run_load(port, games, clients, stop=None, on_answer=None):
             if stop is not None and stop.is_set():
                 return
             try:
-                answer = send_game(port, games[i], "client %d" % k)
+                answer = send_game(port, games[i][0], games[i][1], "client %d" % k)
             except (OSError, http.client.HTTPException, ValueError) as error:
                 with lock:
                     errors.append(error)

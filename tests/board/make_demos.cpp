@@ -1,11 +1,13 @@
 // Makes real games for the board's tests and its load figures: each played
 // by the game's own code over the tests' layer (tests/fake_gfx.cpp) on the
-// bundled maps, steered by a script of its own, its ghosts drawing from the
-// standard generator seeded with its own number, and recorded by the
-// game's own recorder, until the ghosts end it.
-//   board_make_demos MAPS_DIR OUT_DIR FIRST COUNT
-// writes OUT_DIR/game-N.dwd for N from FIRST on; the steering's length
-// varies with N, so that the games are of mixed lengths.
+// bundled maps, steered by a script of its own, its ghosts drawing from a
+// dealt seed, and recorded by the game's own recorder until the ghosts end
+// it.
+//   board_make_demos MAPS_DIR OUT_DIR < LINES
+// Each line "N SEED [PACE [ACTION]]" writes OUT_DIR/game-N.dwd: the game
+// steered by script N (whose length varies with N, so that the games are
+// of mixed lengths), dealt SEED, at PACE percent (100), pressing the key of
+// ACTION once at its 20th poll when one is given.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "game/demo.h"
 #include "game/game.h"
+#include "game/options.h"
 #include "game/play.h"
 #include "gfx/gfx.h"
 #include "tests/fake_gfx.h"
@@ -33,15 +36,24 @@ std::vector<int> steering(int number)
     return codes;
 }
 
-bool make_game(const std::string &out_dir, int number)
+bool make_game(const std::string &out_dir, int number, int seed, int pace, int action)
 {
     fake::reset();
     quit = 0;
-    fake::script_actions(steering(number));
+    std::vector<int> script = steering(number);
+    if (action)
+        script[19] = action;
+    fake::script_actions(script);
     fake::hold_action(ACTION_NONE);
-    std::srand(static_cast<unsigned>(number));
+    char program[] = "dotwick";
+    char *no_args[] = {program, nullptr};
+    Options options;
+    parse_options(&options, 1, no_args);
+    options.pace = pace;
+    set_pace(pace);
+    deal_seed(1, seed);
     Game *game = new_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
-    start_recording(nullptr);
+    start_recording(nullptr, play_settings_text(&options));
     play_game(game);
     const Bytes &bytes = recorded_bytes();
     const std::string path = out_dir + "/game-" + std::to_string(number) + ".dwd";
@@ -59,17 +71,22 @@ bool make_game(const std::string &out_dir, int number)
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: board_make_demos MAPS_DIR OUT_DIR FIRST COUNT\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: board_make_demos MAPS_DIR OUT_DIR < LINES\n");
         return 2;
     }
     set_map_folder(argv[1]);
-    const int first = std::atoi(argv[3]);
-    const int count = std::atoi(argv[4]);
-    for (int n = first; n < first + count; ++n)
-        if (!make_game(argv[2], n)) {
-            std::fprintf(stderr, "board_make_demos: game %d could not be written in %s\n", n, argv[2]);
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        int number = 0, seed = 0, pace = 100, action = 0;
+        if (std::sscanf(line, "%d %d %d %d", &number, &seed, &pace, &action) < 2) {
+            std::fprintf(stderr, "board_make_demos: not N SEED [PACE [ACTION]]: %s", line);
+            return 2;
+        }
+        if (!make_game(argv[2], number, seed, pace, action)) {
+            std::fprintf(stderr, "board_make_demos: game %d could not be written in %s\n", number, argv[2]);
             return 1;
         }
+    }
     return 0;
 }

@@ -32,7 +32,7 @@ def integrity(db):
 
 def test_many_clients_each_game_kept_once(start_board, demos):
     board = start_board(limits=UNLIMITED)
-    games = [read(p) for p in demos(1000, 300)]
+    games = board.dealt_games(demos, range(1000, 1300))
     answers, errors = run_load(board.port, games, clients=10)
     assert errors == []
     assert [a for a in answers if a.status != 200] == []
@@ -43,7 +43,7 @@ def test_many_clients_each_game_kept_once(start_board, demos):
 
 def test_killed_mid_load_keeps_every_accepted_game(rig, pages, tmp_path, demos):
     board = Board(rig, pages, str(tmp_path), limits=UNLIMITED)
-    games = [read(p) for p in demos(2000, 400)]
+    games = board.dealt_games(demos, range(2000, 2400))
     stop = threading.Event()
     accepted = []
     lock = threading.Lock()
@@ -75,39 +75,56 @@ def test_killed_mid_load_keeps_every_accepted_game(rig, pages, tmp_path, demos):
 
 @pytest.fixture
 def small_disk(tmp_path):
-    """A 1 MiB tmpfs, taken away after the case."""
+    """A 4 MiB tmpfs, taken away after the case."""
     if os.geteuid() != 0:
         pytest.fail("the full-disk case mounts a tmpfs: it runs as root")
     disk = tmp_path / "disk"
     disk.mkdir()
-    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", str(disk)], check=True)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", str(disk)], check=True)
     yield disk
     subprocess.run(["umount", "-l", str(disk)], check=True)
+
+
+def fill(path):
+    """Writes path until the disk is full (at most 64 MiB)."""
+    with open(path, "wb") as f:
+        try:
+            for _ in range(1024):
+                f.write(b"\0" * 65536)
+                f.flush()
+        except OSError:
+            return
+    raise AssertionError("the disk did not fill")
 
 
 def test_a_full_disk_answers_503_and_loses_nothing(rig, pages, tmp_path, demos, small_disk):
     board = Board(rig, pages, str(tmp_path), db=str(small_disk / "board.sqlite"), limits=UNLIMITED)
     try:
-        games = [read(p) for p in demos(3000, 600)]
-        accepted, full = [], None
-        for data in games:
-            status, _, body = board.request("POST", "/api/seeds", body=b"")
-            if status == 503:
-                full = body
-                break
-            seed = int(body.split(b":")[1].rstrip(b"}"))
+        games = board.dealt_games(demos, range(3000, 3200))
+        accepted = []
+        for seed, data in games[:20]:
+            status, answer = board.submit(data, seed)
+            assert status == 200, answer
+            accepted.append((seed, answer["score"]))
+        fill(small_disk / "filler")
+        refused = None
+        for seed, data in games[20:]:
             status, answer = board.submit(data, seed)
             if status == 503:
-                full = answer["reason"].encode()
+                refused = (seed, data)
+                assert "disk is full" in answer["reason"]
                 break
             assert status == 200, answer
             accepted.append((seed, answer["score"]))
-        assert full is not None and b"disk is full" in full
-        assert accepted
-        listed = {(e["name"], e["score"]) for e in board.entries()}
-        assert len(board.entries()) == min(len(accepted), 100) and listed
+        assert refused is not None
+        assert board.request("GET", "/api/board")[0] == 200
+        # room again: the refused game's seed was not spent
+        os.unlink(small_disk / "filler")
+        status, answer = board.submit(refused[1], refused[0])
+        assert status == 200, answer
+        accepted.append((refused[0], answer["score"]))
     finally:
         board.stop()
     kept = kept_games(board.db)
-    assert all(kept.get(seed) == score for seed, score in accepted)
+    assert kept == dict(accepted)
     assert integrity(board.db) == "ok"

@@ -1,12 +1,14 @@
-"""Submissions to a real board: a real game is accepted with its replay's
-own score and listed; each forgery is refused with its reason, as the
-desktop player prints it where the player finds the fault."""
+"""Submissions to a real board: a real game, played with a seed the board
+dealt, is accepted with its replay's own score and listed; each forgery is
+refused with its reason, as the desktop player prints it where the player
+finds the fault, as the board says it otherwise."""
 
 import os
 
 import pytest
 
-from board_rig import demos, pages, read, replay_outcome, rig, start_board  # noqa: F401
+from board_rig import (ACTION_EXTRA_LIFE, ACTION_NEXT_LEVEL, ACTION_QUIT, demos, pages, read,  # noqa: F401
+                       replay_outcome, rig, start_board)
 
 
 def varint(value):
@@ -65,16 +67,16 @@ FORGERIES = [
     (changed_check, "Demo game.dwd: out of step at frame"),
     (frame_after_end, "Demo game.dwd: out of step at frame"),
     (frame_after_end_unclosed, "Demo game.dwd: a corrupted closing record"),
-    (cut_short, "Demo game.dwd: cut short"),
+    (cut_short, "the game did not end"),
     (not_a_demo, "Demo game.dwd: not a demo file"),
 ]
 
 
 def test_a_real_game_is_listed_with_its_replays_score(rig, start_board, demos):
     board = start_board()
-    path = demos(1, 1)[0]
-    fields = replay_outcome(rig, read(path))
-    status, answer = board.submit(read(path), board.seed(), name="Ada")
+    [(seed, data)] = board.dealt_games(demos, [1])
+    fields = replay_outcome(rig, data)
+    status, answer = board.submit(data, seed, name="Ada")
     assert status == 200, answer
     assert answer["score"] == int(fields[2]) and answer["frames"] == int(fields[1])
     listed = board.lists()
@@ -83,47 +85,76 @@ def test_a_real_game_is_listed_with_its_replays_score(rig, start_board, demos):
     assert (entry["rank"], entry["name"], entry["score"], entry["level"], entry["pace"]) == \
         (1, "Ada", answer["score"], 1, 100)
     status, _, demo = board.request("GET", "/api/games/%d/demo" % answer["id"])
-    assert status == 200 and demo == read(path)
+    assert status == 200 and demo == data
 
 
 @pytest.mark.parametrize("forge,reason", FORGERIES, ids=[f.__name__ for f, _ in FORGERIES])
 def test_a_forgery_is_refused_with_its_reason(rig, start_board, demos, forge, reason):
     board = start_board()
-    forged = forge(rig, read(demos(2, 1)[0]))
-    status, answer = board.submit(forged, board.seed())
+    [(seed, data)] = board.dealt_games(demos, [2])
+    status, answer = board.submit(forge(rig, data), seed)
     assert status == 422, answer
     assert answer["reason"].startswith(reason), answer
     assert board.entries() == []
 
 
-def test_seeds_are_good_once_and_only_when_dealt_within_a_day(rig, start_board, demos, tmp_path):
+# Games played with a key the board does not take, or not to their end.
+REFUSED_PLAY = [
+    (ACTION_NEXT_LEVEL, "it uses a key that changes the game (next level or extra life)"),
+    (ACTION_EXTRA_LIFE, "it uses a key that changes the game (next level or extra life)"),
+    (ACTION_QUIT, "the game did not end"),
+]
+
+
+@pytest.mark.parametrize("action,reason", REFUSED_PLAY, ids=["F5", "F6", "quit"])
+def test_a_game_played_so_is_refused(rig, start_board, demos, action, reason):
+    board = start_board()
+    [(seed, data)] = board.dealt_games(demos, [3], action=action)
+    assert replay_outcome(rig, data)[0] == "0"  # it replays exactly
+    status, answer = board.submit(data, seed)
+    assert (status, answer["reason"]) == (422, reason)
+
+
+def test_a_version_1_demo_is_refused(rig, start_board):
+    board = start_board()
+    data = read(os.path.join(rig["source"], "tests", "demos", "level1.dwd"))
+    status, answer = board.submit(data, board.seed())
+    assert (status, answer["reason"]) == (422, "made in an older demo format, without a dealt seed")
+
+
+def test_seeds_are_good_once_only_as_dealt_and_within_a_day(rig, start_board, demos, tmp_path):
     clock = tmp_path / "clock"
     clock.write_text("1000000\n")
     board = start_board(clock=str(clock))
-    game_a, game_b, game_c = (read(p) for p in demos(3, 3))
-    seed = board.seed()
-    assert board.submit(game_a, seed)[0] == 200
-    status, answer = board.submit(game_b, seed)
+    (seed_a, game_a), (seed_b, game_b), (seed_c, game_c) = board.dealt_games(demos, [4, 5, 6])
+    assert board.submit(game_a, seed_a)[0] == 200
+    status, answer = board.submit(game_a, seed_a)
     assert (status, answer["reason"]) == (422, "its seed was already used by another game")
-    never = (seed + 1) % 2**31
-    status, answer = board.submit(game_b, never)
+    # a game of one dealt seed sent as another's
+    status, answer = board.submit(game_b, seed_c)
+    assert (status, answer["reason"]) == (422, "its draws were not dealt from the seed it names")
+    # a game of a seed never dealt, sent as its own
+    never = (seed_a + 1) % 2**31
+    [undealt] = demos([(7, never)])
+    status, answer = board.submit(undealt, never)
     assert (status, answer["reason"]) == (422, "its seed was never dealt by this board")
-    old = board.seed()
     clock.write_text("%d\n" % (1000000 + 86400 + 1))
-    status, answer = board.submit(game_c, old)
+    status, answer = board.submit(game_b, seed_b)
     assert (status, answer["reason"]) == (422, "its seed is older than a day")
-    fresh = board.seed()
-    clock.write_text("%d\n" % (1000000 + 2 * 86400))
-    assert board.submit(game_c, fresh)[0] == 200
+    [(fresh, game_d)] = board.dealt_games(demos, [8])
+    clock.write_text("%d\n" % (1000000 + 2 * 86400 + 1))
+    assert board.submit(game_d, fresh)[0] == 200
     assert len(board.entries()) == 2
 
 
-def test_a_game_not_ended_is_refused(rig, start_board, tmp_path):
+def test_gentler_paces_are_lists_of_their_own(rig, start_board, demos):
     board = start_board()
-    # level14: thirteen levels, then Escape: a game quit, not ended
-    data = read(os.path.join(rig["source"], "tests", "demos", "level14.dwd"))
-    status, answer = board.submit(data, board.seed())
-    assert (status, answer["reason"]) == (422, "the game did not end")
+    for pace, numbers in ((100, [9, 10]), (50, [11]), (75, [12])):
+        for seed, data in board.dealt_games(demos, numbers, pace=pace):
+            assert board.submit(data, seed)[0] == 200
+    lists = board.lists()["lists"]
+    assert [(l["pace"], len(l["entries"])) for l in lists] == [(100, 2), (75, 1), (50, 1)]
+    assert all(e["pace"] == l["pace"] for l in lists for e in l["entries"])
 
 
 # Names a player may not take, and names kept as given.
@@ -135,14 +166,16 @@ GOOD_NAMES = ["x" * 20, "<script>alert(1)</script>"[:20], "O'Neil \"the\" & co",
 @pytest.mark.parametrize("name", BAD_NAMES, ids=range(len(BAD_NAMES)))
 def test_a_bad_name_is_refused(rig, start_board, demos, name):
     board = start_board()
-    status, answer = board.submit(read(demos(6, 1)[0]), board.seed(), name=name)
+    [(seed, data)] = board.dealt_games(demos, [13])
+    status, answer = board.submit(data, seed, name=name)
     assert status == 400 and "name" in answer["reason"]
 
 
 def test_names_are_kept_as_text(rig, start_board, demos):
     board = start_board()
-    for name, path in zip(GOOD_NAMES, demos(10, len(GOOD_NAMES))):
-        assert board.submit(read(path), board.seed(), name=name)[0] == 200
+    games = board.dealt_games(demos, range(20, 20 + len(GOOD_NAMES)))
+    for name, (seed, data) in zip(GOOD_NAMES, games):
+        assert board.submit(data, seed, name=name)[0] == 200
     assert sorted(e["name"] for e in board.entries()) == sorted(GOOD_NAMES)
     status, headers, body = board.request("GET", "/api/board")
     assert b"<" not in body and b">" not in body  # escaped in the JSON too

@@ -104,7 +104,9 @@ void deal(const BoardSite *site, const httplib::Request &req, httplib::Response 
     if (refused_for_rate(site, req, res))
         return;
     const std::int64_t now = board_now(site);
-    forget_old_seeds(site->store, now - limit(LIMIT_SEED_SECONDS));
+    // Unused seeds are forgotten a lifetime after they expired: until then
+    // a late game is told its seed expired, not that it was never dealt.
+    forget_old_seeds(site->store, now - 2 * limit(LIMIT_SEED_SECONDS));
     std::int32_t seed = 0;
     const StoreResult result = deal_seed(site->store, now, &seed);
     if (result != STORE_DONE)

@@ -17,7 +17,8 @@ constexpr const char *SCHEMA =
     "  id INTEGER PRIMARY KEY, seed INTEGER NOT NULL UNIQUE, name TEXT NOT NULL,"
     "  score INTEGER NOT NULL, level INTEGER NOT NULL, frames INTEGER NOT NULL,"
     "  pace INTEGER NOT NULL, maze TEXT NOT NULL, played INTEGER NOT NULL, demo BLOB NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS games_by_list ON games (maze, pace, score DESC, id);";
+    "CREATE INDEX IF NOT EXISTS games_by_list ON games (maze, pace, score DESC, id);"
+    "CREATE INDEX IF NOT EXISTS unused_seeds_by_time ON seeds (dealt) WHERE used = 0;";
 
 // The statements, by job.
 enum Statement : std::int32_t {

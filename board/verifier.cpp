@@ -69,6 +69,7 @@ bool start_worker(const char *const *args, Worker *worker)
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // no connection of the server's
     const int failed = posix_spawn(&worker->pid, args[0], &actions, nullptr, const_cast<char *const *>(args), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);

@@ -37,9 +37,10 @@ target_link_libraries(dotwick PRIVATE dotwick_game)
 # The page, and the shipped maps it hands the program. DOTWICK_PAGE_FILES
 # are the page's own files in web/; the service worker caches them with
 # the module, the maps and the icons. page.js takes the map names.
-set(DOTWICK_PAGE_FILES index.html page.js touch.js keep.js demo.js manifest.webmanifest
-  board_client.js board.html board.js)
-foreach(page_file ${DOTWICK_PAGE_FILES})
+set(DOTWICK_PAGE_FILES index.html page.js touch.js keep.js demo.js manifest.webmanifest board_client.js)
+# The board's page (served by dotwick_board, which it needs: not cached).
+set(DOTWICK_BOARD_PAGE_FILES board.html board.js)
+foreach(page_file ${DOTWICK_PAGE_FILES} ${DOTWICK_BOARD_PAGE_FILES})
   if(page_file STREQUAL page.js)
     configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} @ONLY)
   else()

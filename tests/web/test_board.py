@@ -21,7 +21,7 @@ import rig  # noqa: E402
 import web_rig  # noqa: E402
 from test_demo import record_level4  # noqa: E402
 
-BOARD_FILES = ("board_client.js", "board.html", "board.js")
+BOARD_FILES = ("board.html", "board.js")  # the page's board client is in every site
 # Every policy violation the page meets, kept on the window.
 _WATCH_POLICY = """window.policyViolations = [];
 document.addEventListener('securitypolicyviolation',

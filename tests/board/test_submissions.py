@@ -179,3 +179,26 @@ def test_names_are_kept_as_text(rig, start_board, demos):
     assert sorted(e["name"] for e in board.entries()) == sorted(GOOD_NAMES)
     status, headers, body = board.request("GET", "/api/board")
     assert b"<" not in body and b">" not in body  # escaped in the JSON too
+
+
+# Replays that cannot finish, by bounds set for the case, and the reason.
+FAILED_REPLAYS = [
+    ("replay_wall_seconds=0", "the replay ran out of time"),
+    ("replay_memory_bytes=1048576", "the replay failed"),  # it cannot even load in 1 MiB of address space
+]
+
+
+@pytest.mark.parametrize("bound,reason", FAILED_REPLAYS, ids=["time", "memory"])
+def test_a_replay_that_fails_refuses_its_game_alone(rig, start_board, demos, bound, reason):
+    board = start_board(limits=(bound,))
+    [(seed, data), (other_seed, other)] = board.dealt_games(demos, [30, 31])
+    status, answer = board.submit(data, seed)
+    assert status == 422 and answer["reason"].startswith(reason), answer
+    assert board.request("GET", "/api/board")[0] == 200
+    status, answer = board.submit(other, other_seed)
+    assert status == 422 and answer["reason"].startswith(reason), answer
+    # the board went on; with room to replay, the same games are accepted
+    board.stop()
+    again = start_board(db=board.db)
+    assert again.submit(data, seed)[0] == 200
+    assert again.submit(other, other_seed)[0] == 200

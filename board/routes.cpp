@@ -143,6 +143,61 @@ std::string replay_refusal(const Replay &replay, std::int64_t seed)
     return "";
 }
 
+// Reads a submission's body into *body, within the body bound; false with
+// the refusal answered when it is larger or does not arrive whole.
+bool read_game_body(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &read_body,
+                    std::string *body)
+{
+    const std::size_t bound = static_cast<std::size_t>(limit(LIMIT_BODY_BYTES));
+    std::int64_t declared = 0;
+    bool too_large = req.has_header("Content-Length") &&
+                     (!whole_number(req.get_header_value("Content-Length"), 0, INT64_MAX, &declared) ||
+                      declared > static_cast<std::int64_t>(bound));
+    const bool whole = !too_large && read_body([body, &too_large, bound](const char *data, size_t size) {
+        too_large = body->size() + size > bound;
+        if (!too_large)
+            body->append(data, size);
+        return !too_large;
+    });
+    if (too_large)
+        refuse(res, 413, "the request is larger than the board takes");
+    else if (!whole)
+        refuse(res, 408, "the game did not arrive whole");
+    return whole;
+}
+
+// Keeps a game its replay accepted, spending its seed, and answers with
+// what the replay found. The seed is spent with the game kept, both or
+// neither: a game that could not be kept may be sent again, and of two sent
+// with one seed only the first kept counts.
+void keep_accepted(const BoardSite *site, httplib::Response &res, const std::string &name, std::int64_t seed,
+                   const Replay &replay, const std::string &body)
+{
+    const KeptBoardGame game = {static_cast<std::int32_t>(seed),
+                                name,
+                                replay.score,
+                                replay.level,
+                                replay.frames,
+                                replay.pace,
+                                replay.maze,
+                                board_now(site),
+                                reinterpret_cast<const unsigned char *>(body.data()),
+                                static_cast<std::int32_t>(body.size())};
+    std::int64_t id = 0;
+    SeedState state = SEED_GOOD;
+    const StoreResult result =
+        keep_board_game(site->store, &game, board_now(site), limit(LIMIT_SEED_SECONDS), &state, &id);
+    if (result != STORE_DONE)
+        return refuse_store(res, result);
+    if (state != SEED_GOOD)
+        return refuse(res, 422, seed_refusal(state));
+    answer_json(res, 200,
+                "{\"id\":" + std::to_string(id) + ",\"score\":" + std::to_string(replay.score) +
+                    ",\"level\":" + std::to_string(replay.level) + ",\"frames\":" + std::to_string(replay.frames) +
+                    ",\"maze\":" + json_string(replay.maze) + "}");
+}
+
+// A submission: ?seed=N&name=NAME and the game's demo as the body.
 void submit(const BoardSite *site, const httplib::Request &req, httplib::Response &res,
             const httplib::ContentReader &read_body)
 {
@@ -155,24 +210,9 @@ void submit(const BoardSite *site, const httplib::Request &req, httplib::Respons
     if (!good_player_name(name))
         return refuse(res, 400, "a name is 1 to " + std::to_string(limit(LIMIT_NAME_CHARS)) +
                                     " printable characters");
-    const std::size_t bound = static_cast<std::size_t>(limit(LIMIT_BODY_BYTES));
-    std::int64_t declared = 0;
-    if (req.has_header("Content-Length") &&
-        (!whole_number(req.get_header_value("Content-Length"), 0, INT64_MAX, &declared) ||
-         declared > static_cast<std::int64_t>(bound)))
-        return refuse(res, 413, "the request is larger than the board takes");
     std::string body;
-    bool too_large = false;
-    const bool whole = read_body([&body, &too_large, bound](const char *data, size_t size) {
-        too_large = body.size() + size > bound;
-        if (!too_large)
-            body.append(data, size);
-        return !too_large;
-    });
-    if (too_large)
-        return refuse(res, 413, "the request is larger than the board takes");
-    if (!whole)
-        return refuse(res, 408, "the game did not arrive whole");
+    if (!read_game_body(req, res, read_body, &body))
+        return;
     StoreResult result;
     const SeedState state =
         check_seed(site->store, static_cast<std::int32_t>(seed), board_now(site), limit(LIMIT_SEED_SECONDS), &result);
@@ -185,30 +225,7 @@ void submit(const BoardSite *site, const httplib::Request &req, httplib::Respons
     const std::string refusal = replay_refusal(replay, seed);
     if (!refusal.empty())
         return refuse(res, 422, refusal);
-    const KeptBoardGame game = {static_cast<std::int32_t>(seed),
-                                name,
-                                replay.score,
-                                replay.level,
-                                replay.frames,
-                                replay.pace,
-                                replay.maze,
-                                board_now(site),
-                                reinterpret_cast<const unsigned char *>(body.data()),
-                                static_cast<std::int32_t>(body.size())};
-    // The seed is spent with the game kept, both or neither: a game that
-    // could not be kept may be sent again, and of two sent with one seed
-    // only the first kept counts.
-    std::int64_t id = 0;
-    SeedState kept_state = SEED_GOOD;
-    result = keep_board_game(site->store, &game, board_now(site), limit(LIMIT_SEED_SECONDS), &kept_state, &id);
-    if (result != STORE_DONE)
-        return refuse_store(res, result);
-    if (kept_state != SEED_GOOD)
-        return refuse(res, 422, seed_refusal(kept_state));
-    answer_json(res, 200,
-                "{\"id\":" + std::to_string(id) + ",\"score\":" + std::to_string(replay.score) +
-                    ",\"level\":" + std::to_string(replay.level) + ",\"frames\":" + std::to_string(replay.frames) +
-                    ",\"maze\":" + json_string(replay.maze) + "}");
+    keep_accepted(site, res, name, seed, replay, body);
 }
 
 void show_lists(const BoardSite *site, httplib::Response &res)
@@ -310,8 +327,8 @@ void add_security_headers(const BoardSite *site, httplib::Response &res)
 {
     res.set_header("Content-Security-Policy",
                    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'" + site->style_hashes +
-                       "; img-src 'self' blob: data:; connect-src 'self'; worker-src 'self'; manifest-src 'self'; "
-                       "media-src 'self' blob:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+                       "; img-src 'self'; connect-src 'self'; worker-src 'self'; manifest-src 'self'; "
+                       "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Referrer-Policy", "no-referrer");
     res.set_header("Cross-Origin-Resource-Policy", "same-origin");

@@ -81,10 +81,12 @@ bool start_worker(const char *const *args, Worker *worker)
     }
     const rlim_t cpu = static_cast<rlim_t>(limit(LIMIT_REPLAY_CPU_SECONDS));
     const rlimit cpu_bound = {cpu, cpu + 1};
+    // A sanitizer's shadow memory takes terabytes of address space: its
+    // builds' tests set the bound to 0, none.
     const rlim_t memory = static_cast<rlim_t>(limit(LIMIT_REPLAY_MEMORY_BYTES));
     const rlimit memory_bound = {memory, memory};
     if (prlimit(worker->pid, RLIMIT_CPU, &cpu_bound, nullptr) != 0 ||
-        prlimit(worker->pid, RLIMIT_AS, &memory_bound, nullptr) != 0) {
+        (memory > 0 && prlimit(worker->pid, RLIMIT_AS, &memory_bound, nullptr) != 0)) {
         kill(worker->pid, SIGKILL);
         waitpid(worker->pid, nullptr, 0);
         close(in[1]);

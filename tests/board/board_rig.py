@@ -65,7 +65,8 @@ class Board:
         args = [rig["board"], "--db", self.db, "--listen", "127.0.0.1:0", "--pages", pages]
         if clock:
             args += ["--clock-file", clock]
-        for limit in limits:
+        # a sanitized replay needs terabytes of address space for its shadow
+        for limit in (("replay_memory_bytes=0",) if rig["sanitized"] else ()) + tuple(limits):
             args += ["--limit", limit]
         self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()  # the server's first line, or its end

@@ -183,8 +183,10 @@ def test_static_files_come_from_the_pages_folder_alone(rig, tmp_path, start_boar
         board.stop()
 
 
-def test_one_address_gets_its_rate_of_seeds_then_429(start_board):
-    board = start_board()
+def test_one_address_gets_its_rate_of_seeds_then_429(start_board, tmp_path):
+    clock = tmp_path / "clock"  # held still: all 10,000 fall in one window however long they take
+    clock.write_text("1000000\n")
+    board = start_board(clock=str(clock))
     statuses = {}
     for _ in range(10000):
         answer = raw(board.port, b"POST /api/seeds HTTP/1.1\r\nHost: b\r\nContent-Length: 0\r\n\r\n")
@@ -193,6 +195,9 @@ def test_one_address_gets_its_rate_of_seeds_then_429(start_board):
     # another address is served all the same
     answer = raw(board.port, b"POST /api/seeds HTTP/1.1\r\nHost: b\r\nContent-Length: 0\r\n\r\n", source="127.0.0.2")
     assert status_of(answer) == 200
+    # the window over, the first address is served again
+    clock.write_text("%d\n" % (1000000 + 60))
+    assert board.request("POST", "/api/seeds", body=b"")[0] == 200
 
 
 def test_every_answer_carries_the_policy(start_board, pages):

@@ -87,11 +87,10 @@ def small_disk(tmp_path):
 
 def fill(path):
     """Writes path until the disk is full (at most 64 MiB)."""
-    with open(path, "wb") as f:
+    with open(path, "wb", buffering=0) as f:  # unbuffered: nothing is left to fail at close
         try:
             for _ in range(1024):
                 f.write(b"\0" * 65536)
-                f.flush()
         except OSError:
             return
     raise AssertionError("the disk did not fill")

@@ -64,7 +64,9 @@ const DotwickBoard = (() => {
     row.hidden = false;
     said.textContent = "";
     send.disabled = seed === null;
-    if (seed === null) said.textContent = "This game had no seed from the board; it cannot be sent.";
+    if (seed === null)
+      said.textContent = "This game had no seed of its own from the board; it cannot be sent. " +
+        "Each run deals one: quit and start again to play for the board.";
     send.onclick = async () => {
       const name = document.getElementById("board-name").value;
       localStorage.setItem("dotwick-board-name", name);
@@ -114,12 +116,14 @@ const DotwickBoard = (() => {
     options: options => {
       if (!onBoard) return options;
       const recorded = options.onGameRecorded;
-      const seed = runSeed;
       const watched = watching;
       watching = null;
+      // The run's seed deals the draws of its first game: later games of
+      // the run play the same draws and cannot be sent.
+      let seed = runSeed;
       return Object.assign(options, {
         preRun: (options.preRun || []).concat(watched ? [m => m.FS.writeFile("watch.dwd", watched.bytes)] : []),
-        onGameRecorded: bytes => { if (recorded) recorded(bytes); offer(bytes, seed); },
+        onGameRecorded: bytes => { if (recorded) recorded(bytes); offer(bytes, seed); seed = null; },
       });
     },
   };

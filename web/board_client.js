@@ -27,7 +27,8 @@ const DotwickBoard = (() => {
     if (!id || !/^[0-9]{1,19}$/.test(id)) return;
     const res = await fetch("api/games/" + id + "/demo", { cache: "no-store" });
     if (!res.ok) return;
-    const speed = Math.min(8, Math.max(1, parseInt(params.get("speed") || "1", 10) || 1));
+    const asked = parseInt(params.get("speed") || "1", 10);
+    const speed = [2, 4, 8].includes(asked) ? asked : 1;  // the speeds --speed takes, or the game's own
     watching = { bytes: new Uint8Array(await res.arrayBuffer()), speed: speed };
   }
 
@@ -105,7 +106,8 @@ const DotwickBoard = (() => {
     // The run's arguments: the dealt seed, or the stored game to watch.
     args: () => {
       if (!onBoard) return [];
-      if (watching) return ["--playdemo", "watch.dwd", "--speed", String(watching.speed)];
+      if (watching)
+        return ["--playdemo", "watch.dwd"].concat(watching.speed > 1 ? ["--speed", String(watching.speed)] : []);
       runSeed = nextSeed;
       nextSeed = null;
       dealSeed().then(seed => { nextSeed = seed; }, () => {});

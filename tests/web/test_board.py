@@ -2,7 +2,7 @@
 dotwick_board (127.0.0.1, a real SQLite file) deals the run its seed, a game
 played there is sent with "Send to the board" and listed with the replay's
 own score, a name holding markup is shown as text and makes no element,
-and "Watch" plays the stored game exactly. No Content-Security-Policy
+and "Watch" plays the stored game exactly at x8 and x1. No Content-Security-Policy
 violation is reported on either page."""
 
 import json
@@ -106,10 +106,17 @@ class Board(web_rig.WebCase):
         self.assertEqual(self.page.evaluate("document.querySelectorAll('#lists b, #x, #lists script').length"), 0)
         self.assertEqual(self.page.evaluate("policyViolations"), [])
 
-        self.page.evaluate("document.getElementById('speed').value = '8'; "
-                           "document.getElementById('speed').dispatchEvent(new Event('change'))")
+        for speed in ("8", "1"):
+            self.watch(speed)
+
+    def watch(self, speed):
+        """Watches the listed game at speed, from the board page's link."""
+        self.page.navigate(self.board.url("board.html"))
+        self.page.wait(lambda: self.page.evaluate("document.body.dataset.state") == "shown", "the board page", 30)
+        self.page.evaluate("document.getElementById('speed').value = '%s'; "
+                           "document.getElementById('speed').dispatchEvent(new Event('change'))" % speed)
         href = self.page.evaluate("document.querySelector('a.watch').href")
-        self.assertTrue(href.endswith("&speed=8"), href)
+        self.assertTrue(href.endswith("&speed=" + speed), href)
         self.page.navigate(href)
         line = self.page.wait(lambda: next((l for l in self.page.console_lines()
                                              if l.startswith("Demo watch.dwd: ")), None), "the watched game's line", 120)

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 // The socket of one connection, read and written within its deadlines.
 class DeadlineStream : public httplib::Stream {
-  public:
+public:
     explicit DeadlineStream(socket_t sock)
         : sock_(sock), deadline_(Clock::now() + std::chrono::seconds(limit(LIMIT_HEADER_SECONDS)))
     {
@@ -57,7 +57,7 @@ class DeadlineStream : public httplib::Stream {
     void get_local_ip_and_port(std::string &ip, int &port) const override { address(true, ip, port); }
     socket_t socket() const override { return sock_; }
 
-  private:
+private:
     // Waits for the socket to be ready for events, within the idle bound
     // and, for reads, the deadline.
     bool wait(short events, bool reading) const

@@ -10,6 +10,6 @@
 // The library's server with the deadlines above. Deriving is the library's
 // way in: its connection loop is a virtual function of its Server.
 class DeadlineServer : public httplib::Server {
-  private:
+private:
     bool process_and_close_socket(socket_t sock) override;
 };

@@ -18,7 +18,7 @@ Limit limits[LIMIT_COUNT] = {
     {"name_chars",           20,      "characters of a player's name (printable, kept as text)"},
     {"replay_cpu_seconds",   120,     "CPU time of one replay (setrlimit RLIMIT_CPU)"},
     {"replay_wall_seconds",  300,     "wall-clock time of one replay before it is killed"},
-    {"replay_memory_bytes",  256 << 20, "address space of one replay (setrlimit RLIMIT_AS; 0: unbounded, for sanitized builds)"},
+    {"replay_memory_bytes",  256 << 20, "address space of one replay (RLIMIT_AS; 0: none, for sanitized builds)"},
     {"replays_at_once",      4,       "replays running at the same time; others wait their turn"},
     {"threads",              32,      "connections served at the same time"},
     {"list_entries",         100,     "games in one list of the board"},

@@ -27,7 +27,7 @@ constexpr const char *USAGE =
     "\n"
     "  --db FILE          keep seeds and games in the SQLite file FILE (default: dotwick-board.sqlite)\n"
     "  --listen ADDR:PORT listen there (default: 127.0.0.1:8765)\n"
-    "  --pages DIR        serve the page's files from DIR alone (default: build-web)\n"
+    "  --pages DIR        serve the page's files from DIR alone (default: build-web/site)\n"
     "  --limit NAME=VALUE change one of the limits (--limits lists them)\n"
     "  --limits           print the limits and their values, then exit\n"
     "  --clock-file FILE  take the time (seconds since 1970) from FILE at every use: for tests\n"
@@ -37,7 +37,7 @@ struct BoardOptions {
     std::string db = "dotwick-board.sqlite";
     std::string host = "127.0.0.1";
     int port = 8765;
-    std::string pages = "build-web";
+    std::string pages = "build-web/site";
     std::string clock_file;
     bool list_limits = false;
 };

@@ -8,11 +8,11 @@
 
 #include <chrono>
 #include <climits>
-#include <limits.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <limits.h>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -24,6 +24,9 @@
 #include "game/demo.h"
 
 namespace {
+
+// The refusal of a body over the bound.
+constexpr const char *TOO_LARGE = "the request is larger than the board takes";
 
 // The per-address rate table: each address's window start and its count.
 struct RateWindow {
@@ -160,7 +163,7 @@ bool read_game_body(const httplib::Request &req, httplib::Response &res, const h
         return !too_large;
     });
     if (too_large)
-        refuse(res, 413, "the request is larger than the board takes");
+        refuse(res, 413, TOO_LARGE);
     else if (!whole)
         refuse(res, 408, "the game did not arrive whole");
     return whole;
@@ -208,8 +211,7 @@ void submit(const BoardSite *site, const httplib::Request &req, httplib::Respons
     if (!whole_number(req.get_param_value("seed"), 0, INT32_MAX, &seed))
         return refuse(res, 400, "a submission names its seed: ?seed=N");
     if (!good_player_name(name))
-        return refuse(res, 400, "a name is 1 to " + std::to_string(limit(LIMIT_NAME_CHARS)) +
-                                    " printable characters");
+        return refuse(res, 400, "a name is 1 to " + std::to_string(limit(LIMIT_NAME_CHARS)) + " printable characters");
     std::string body;
     if (!read_game_body(req, res, read_body, &body))
         return;
@@ -352,7 +354,10 @@ bool good_player_name(const std::string &name)
     bool only_spaces = true;
     for (std::size_t i = 0; i < name.size();) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2
+                                      : (c >> 4) == 0xE   ? 3
+                                      : (c >> 3) == 0x1E  ? 4
+                                                          : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > name.size())
             return false;
         std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
@@ -405,7 +410,7 @@ bool serve_board(const BoardSite *site, const std::string &host, int port)
         [site](const httplib::Request &, httplib::Response &res) { add_security_headers(site, res); });
     server.set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (res.body.empty())
-            refuse(res, res.status, res.status == 413 ? "the request is larger than the board takes" : "refused");
+            refuse(res, res.status, res.status == 413 ? TOO_LARGE : "a request the board does not take");
     });
     server.Post("/api/seeds", [site](const httplib::Request &req, httplib::Response &res) { deal(site, req, res); });
     server.Post("/api/games", [site](const httplib::Request &req, httplib::Response &res,
@@ -413,7 +418,8 @@ bool serve_board(const BoardSite *site, const std::string &host, int port)
     server.Get("/api/board", [site](const httplib::Request &, httplib::Response &res) { show_lists(site, res); });
     server.Get(R"(/api/games/([0-9]{1,19})/demo)",
                [site](const httplib::Request &req, httplib::Response &res) { show_demo(site, req, res); });
-    server.Get(R"(/api/.*)", [](const httplib::Request &, httplib::Response &res) { refuse(res, 404, "no such call"); });
+    server.Get(R"(/api/.*)",
+               [](const httplib::Request &, httplib::Response &res) { refuse(res, 404, "no such call"); });
     server.Get(R"(/.*)", [site](const httplib::Request &req, httplib::Response &res) { serve_file(site, req, res); });
     // Port 0 takes a free port, which the line below names (the tests' way).
     if (port == 0)

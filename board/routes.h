@@ -11,10 +11,10 @@ struct Store;
 // What the routes serve from.
 struct BoardSite {
     Store *store;
-    std::string pages;        // the page's folder, the only one files are served from
-    std::string bundled_maze; // the bundled set's name (its first maze's hash)
-    std::string style_hashes; // CSP sources for the pages' own inline styles
-    std::string clock_file;   // a file holding the time, for tests; "" for the system's clock
+    std::string pages;         // the page's folder, the only one files are served from
+    std::string bundled_maze;  // the bundled set's name (its first maze's hash)
+    std::string style_hashes;  // CSP sources for the pages' own inline styles
+    std::string clock_file;    // a file holding the time, for tests; "" for the system's clock
 };
 
 // Serves site on host:port (0: a free port) until the process ends, first

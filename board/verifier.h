@@ -9,20 +9,20 @@
 
 // What the replay of one game found.
 struct Replay {
-    std::int32_t sound;    // 1: the worker ran to its outcome and the file was a sound demo
-    std::int32_t exact;    // every picture matched and the recording closed where the replay did
-    std::int32_t ended;    // the game ended (game over), not quit or cut off
+    std::int32_t sound;  // 1: the worker ran to its outcome and the file was a sound demo
+    std::int32_t exact;  // every picture matched and the recording closed where the replay did
+    std::int32_t ended;  // the game ended (game over), not quit or cut off
     std::int32_t frames;
     std::int32_t score;
-    std::int32_t level;    // reached, from 1
+    std::int32_t level;  // reached, from 1
     std::int32_t format;
-    std::int32_t seeded;   // 1 when the recording's draws were dealt from seed
+    std::int32_t seeded;  // 1 when the recording's draws were dealt from seed
     std::int32_t seed;
-    std::int32_t pace;     // the recorded pace in percent
-    std::int32_t closed;   // 1 when the recording has its closing record
+    std::int32_t pace;          // the recorded pace in percent
+    std::int32_t closed;        // 1 when the recording has its closing record
     std::int32_t game_changes;  // frames holding the next-level or extra-life key
-    std::string maze;      // the first maze's hash, 8 hex digits
-    std::string reason;    // the player's own line when the replay refused, or the worker's failure
+    std::string maze;           // the first maze's hash, 8 hex digits
+    std::string reason;         // the player's own line when the replay refused, or the worker's failure
 };
 
 // Sets the worker program the verifier runs.

@@ -91,6 +91,23 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
   VERBATIM)
 add_custom_target(dotwick_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${DOTWICK_ICONS})
 
+# The site: the page's files alone, with the board's page, in site/, the
+# folder a server (dotwick_board --pages) serves whole; the rest of the
+# build tree (its cache, the cases' output) is not served from there.
+set(DOTWICK_SITE_FILES ${DOTWICK_CACHED_FILES} ${DOTWICK_BOARD_PAGE_FILES} sw.js)
+set(DOTWICK_SITE_COPIES)
+foreach(site_file ${DOTWICK_SITE_FILES})
+  list(APPEND DOTWICK_SITE_COPIES COMMAND ${CMAKE_COMMAND} -E copy
+    ${CMAKE_BINARY_DIR}/${site_file} ${CMAKE_BINARY_DIR}/site/${site_file})
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/sw.js
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/site
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/site/maps ${CMAKE_BINARY_DIR}/site/icons
+  ${DOTWICK_SITE_COPIES}
+  DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/board.html ${CMAKE_BINARY_DIR}/board.js
+  VERBATIM)
+add_custom_target(dotwick_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/sw.js)
+
 # The page in headless Chromium: every tests/web/test_*.py registers itself,
 # one CTest entry a group of cases (tests/e2e/cases.cmake), run by pytest in
 # tests/web on the settings written here. The attract and probe cases compare

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page (tools/web.sh) and the board's server (the normal tree),
-# then starts the server on the page's files, the store in build/:
+# then starts the server on the page's files (build-web/site/, the page
+# alone), the store in build/:
 #
 #   bash tools/board.sh                      # http://127.0.0.1:8765/ (Ctrl-C stops)
 #   bash tools/board.sh --listen 127.0.0.1:9000 --db /var/tmp/board.sqlite
@@ -14,4 +15,4 @@ bash "$top/tools/web.sh"
 bash "$top/tools/deps.sh" play
 cmake -S "$top" -B "$top/build" >/dev/null
 cmake --build "$top/build" -j"$jobs" --target dotwick_board
-exec "$top/build/dotwick_board" --pages "$top/build-web" --db "$top/build/dotwick-board.sqlite" "$@"
+exec "$top/build/dotwick_board" --pages "$top/build-web/site" --db "$top/build/dotwick-board.sqlite" "$@"

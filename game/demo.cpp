@@ -6,8 +6,9 @@
 // their text, play_settings_text's "name = value\n" lines, then the seed's
 // flag, 1 when the draws were dealt, and the seed, 0 when not), then
 // records, each led by a tag byte:
-//   a level start (TAG_LEVEL): the level, how the map read ended, the count
-//     of map characters read, then those characters;
+//   a level start (TAG_LEVEL): the level (0 for the first, then one more
+//     each), how the map read ended, the count of map characters read,
+//     then those characters;
 //   a frame (tag below FRAME_TAGS): tag % 10 is the action's index in
 //     ACTIONS, tag / 10 the count of random draws (DRAWS_FOLLOW: a varint
 //     count follows), then the draws as varints, then the frame's check in
@@ -316,8 +317,10 @@ DemoFault read_records(Reader *r, DemoSummary *summary, std::int32_t *played)
         } else if (tag == TAG_LEVEL) {
             LevelRecord record;
             fault = read_level(r, &record);
+            if (fault == DEMO_SOUND && record.level != summary->levels)
+                fault = DEMO_BAD_MAP;  // a game's levels come one after another from 0
             ++summary->levels;
-            level = record.level + 1;
+            level = summary->levels;
         } else {
             fault = level > 0 ? read_frame(r, tag, summary->seeded, &frame) : DEMO_BAD_FRAME;
         }
@@ -382,7 +385,7 @@ struct DemoState {
     // Both
     std::int32_t frames;
     std::int32_t level;
-    bool seeded;             // the draws come from generator
+    bool seeded;             // the draws come from the generator
     SeededDraws generator;
     std::uint32_t draws_fold;  // this frame's draws, folded into a seeded frame's check
 };

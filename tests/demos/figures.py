@@ -11,7 +11,9 @@ by side in one run:
             round maps/lap.txt for --seconds, the frames counted by the
             program's own 35 ms sleeps (tests/e2e/sleep_count.cpp), the time
             by the clock between two looks at the counts;
-  size      a demo's bytes a minute of level-1 play: the recording of that
+  size      a demo's bytes a minute of level-1 play, in both forms: the
+            draws stored (as the platform's rand() gave them) and dealt
+            (--seed: the seed stored, not the draws); the recording of that
             spell, its bytes over its minutes.
 
     python3 tests/demos/figures.py --build build [--win build-win] [--web build-web]
@@ -33,6 +35,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "..", "web"))
 sys.dont_write_bytecode = True
 
+import demofile  # noqa: E402
 import rig  # noqa: E402
 import test_play  # noqa: E402
 import test_soak  # noqa: E402
@@ -91,9 +94,10 @@ def run_web(web):
     return run
 
 
-def frame_pace(build, seconds, record):
+def frame_pace(build, seconds, record, seeded=False):
     """The mean level-1 frame in ms over seconds of running round lap.txt,
-    and the recording's bytes a minute (None without --record)."""
+    and the recording's bytes a minute (None without --record); seeded, the
+    draws dealt by --seed."""
     folder = tempfile.mkdtemp(prefix="dotwick-pace-")
     counts = test_soak.SleepCounts(os.path.join(folder, "counts"))
     demo = os.path.join(folder, "pace.dwd")
@@ -102,22 +106,21 @@ def frame_pace(build, seconds, record):
     x = rig.start_x(640, 480)
     try:
         prog = rig.launch(rig.config["dotwick_con"], x, test_play.maps("lap.txt"), env=env,
-                          args=["--record", demo] if record else [])
+                          args=(["--record", demo] if record else []) + (["--seed", "1"] if seeded else []))
         display = rig.find_window(x, 640, 480, timeout=30)
         rig.pointer_over(x, display)
         time.sleep(2)
         with rig.held(x, "Left"):
             rig.wait_for(lambda: counts.counts()[35] > 20, 30, what="level-1 frames")
             begun, first = time.monotonic(), counts.counts()[35]
-            size0 = os.path.getsize(demo) if record else 0
             time.sleep(seconds)
             ended, last = time.monotonic(), counts.counts()[35]
         rig.press(x, "F12", hold=0.5)  # the game's end (Left let go: it would hide F12)
         frame_ms = (ended - begun) * 1000 / (last - first)
         size = None
         if record:
-            rig.wait_for(lambda: os.path.getsize(demo) > size0, 20, what="the recording's end")
-            # 5 bytes a frame here and the end's few: the spell's share, by its frames
+            rig.wait_for(lambda: demofile.read(demo).closed, 20, what="the recording's end")
+            # the file's bytes a frame, over the frames of a minute
             frames_a_minute = 60000 / frame_ms
             size = os.path.getsize(demo) / max(1, last + 1) * frames_a_minute
         prog.end()
@@ -161,8 +164,9 @@ def main():
     recorded_ms = statistics.median(r[0] for r in recorded)
     print("level-1 frame: %.2f ms plain, %.2f ms with --record (%+.2f %%)"
           % (plain_ms, recorded_ms, (recorded_ms / plain_ms - 1) * 100))
-    print("demo size: %.1f KiB a minute of level-1 play"
-          % (statistics.median(r[1] for r in recorded) / 1024))
+    seeded = [frame_pace(opt.build, opt.seconds, True, True)[1] for _ in range(3)]
+    print("demo size: %.1f KiB a minute of level-1 play, %.1f KiB seeded (--seed)"
+          % (statistics.median(r[1] for r in recorded) / 1024, statistics.median(seeded) / 1024))
     return 0
 
 

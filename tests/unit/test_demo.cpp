@@ -316,6 +316,8 @@ TEST_F(Demos, BadFilesAreToldApart)
     newer[8] = 3;
     too_long[header + 3] = static_cast<char>(0xD9);  // 601 characters
     bad_map[header + 5] = 'x';
+    std::string level_2_first = sound;
+    level_2_first[header + 1] = 1;  // the first level record's level
     bad_tag[first_frame] = static_cast<char>(200);
     overlong.replace(first_frame, 1, std::string(1, static_cast<char>(150)) + "\xff\xff\xff\xff\xff\x01");
     const std::size_t closing = recorded.frame_ends.back();
@@ -345,6 +347,7 @@ TEST_F(Demos, BadFilesAreToldApart)
         {"newer format",       newer,                      DEMO_NEWER_FORMAT},
         {"map too long",       too_long,                   DEMO_MAP_TOO_LONG},
         {"map character",      bad_map,                    DEMO_BAD_MAP},
+        {"level 2 first",      level_2_first,              DEMO_BAD_MAP},
         {"frame tag",          bad_tag,                    DEMO_BAD_FRAME},
         {"overlong draw",      overlong,                   DEMO_BAD_FRAME},
         {"frame before level", no_level,                   DEMO_BAD_FRAME},
@@ -562,7 +565,9 @@ TEST_F(Demos, TheGoldenDemosPlayExactlyAndCoverWhatTheyWereRecordedFor)
         bool deaths_fright_eaten;
         std::int32_t least_level;  // 0-based
     } cases[] = {{"level1.dwd", true, 0}, {"level4.dwd", false, 3}, {"level14.dwd", false, 13},
-                 {"wine_level4.dwd", false, 3}, {"web_level4.dwd", false, 3}};
+                 {"wine_level4.dwd", false, 3}, {"web_level4.dwd", false, 3},
+                 {"v2_seeded_level1.dwd", true, 0}, {"v2_paced_level4.dwd", false, 3},
+                 {"wine_v2_seeded_level1.dwd", true, 0}, {"web_v2_seeded_level1.dwd", true, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         quit = 0;

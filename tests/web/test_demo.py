@@ -1,12 +1,15 @@
 """Demos on the page, in headless Chromium: a picked demo file plays exactly
 (the golden demos of tests/demos, recorded on Linux, under Wine and on the
 page itself); a game played on the page is offered as "Save this game", and
-that download plays back exactly on the page.
+that download plays back exactly on the page; the speed beside the picker
+divides a playback's sleeps, changed while it plays.
 
-    python3 tests/web/test_demo.py --web build-web --record NAME
+    python3 tests/web/test_demo.py --web build-web --record NAME [--seed N]
 
 records the page's golden demo (tests/demos/NAME.dwd): tests/e2e/maps/last.txt
-as all three maps, Left held through three levels, then F12 held into level 4.
+as all three maps, Left held through three levels, then F12 held into level 4;
+with --seed, on the page at ?seed=N, tests/demos/corridor.txt as all three
+maps, Left for 2 s, then Right held to the game's end.
 """
 
 import base64
@@ -23,7 +26,9 @@ import web_rig  # noqa: E402
 from web_rig import WebCase  # noqa: E402
 
 DEMOS = os.path.join(os.path.dirname(HERE), "demos")
-GOLDEN = ("level1.dwd", "level4.dwd", "level14.dwd", "wine_level4.dwd", "web_level4.dwd")
+GOLDEN = ("level1.dwd", "level4.dwd", "level14.dwd", "wine_level4.dwd", "web_level4.dwd",
+          "v2_seeded_level1.dwd", "v2_paced_level4.dwd", "wine_v2_seeded_level1.dwd",
+          "web_v2_seeded_level1.dwd")
 
 # The bytes behind the page's "Save this game" link, base64, once it shows.
 _SAVED = """(async () => {
@@ -64,6 +69,23 @@ def record_level4(case, offered=saved_game):
         return page.wait(lambda: offered(page), "the page to offer the game", 30)
 
 
+def record_seeded_level1(case, seed):
+    """Plays the corridor's game on the page with dealt draws; returns its
+    saved demo's bytes."""
+    with open(os.path.join(DEMOS, "corridor.txt")) as f:
+        corridor = f.read()
+    case.open("?seed=%d" % seed)
+    case.page.pick_maps({n: corridor for n in web_rig.map_files()}, case.scratch)
+    case.page.click_canvas()
+    page = case.page
+    with page.held("Left"):
+        page.wait_picture(rig.shows_maze, "the first level's start", 30)
+    time.sleep(1.6)  # the level start's pause
+    page.press("Left", hold=2.0)
+    with page.held("Right"):
+        return page.wait(lambda: saved_game(page), "the page to offer the game", 180)
+
+
 def wait_level_change(page):
     """Waits for the level number in the status row to change."""
     area = (540, 0, 60, 10)
@@ -84,6 +106,45 @@ class PickedDemos(WebCase):
                 self.page.evaluate("document.getElementById('console').textContent = ''")
 
 
+# Each sleep's length as the page's timers are asked for it, from here on.
+_COUNT_SLEEPS = """(() => {
+  const before = window.setTimeout;
+  window.sleeps = [];
+  window.setTimeout = function (callback, delay, ...rest) {
+    window.sleeps.push(delay);
+    return before(callback, delay, ...rest);
+  };
+})()"""
+
+# The speed chosen as a player does, and where the sleeps stood then.
+_CHOOSE = """(() => {
+  const picker = document.getElementById('demo-speed');
+  picker.value = '%s';
+  window.chosenAt = window.sleeps.length;
+  picker.dispatchEvent(new Event('change'));
+})()"""
+
+
+class Speed(WebCase):
+    def test_the_speed_divides_the_sleeps_and_changes_while_a_demo_plays(self):
+        self.open()
+        self.page.evaluate(_COUNT_SLEEPS)
+        self.page.set_files("#demo", [os.path.join(DEMOS, "level1.dwd")])  # level 1's 35 ms frames
+        self.page.wait(lambda: self.page.evaluate("window.sleeps.filter(d => d === 35).length") >= 10,
+                       "ten frames at x1", 60)
+        self.page.evaluate(_CHOOSE % "8")
+        line = self.page.wait(lambda: played_line(self.page), "the demo's last line", 120)
+        self.assertTrue(line.endswith(", played exactly"), line)
+        sleeps = self.page.evaluate("window.sleeps")
+        at = self.page.evaluate("window.chosenAt")
+        # A frame's 35 ms at x8 is (35 + 4) / 8 = 4 ms; a lost life's 1000, 125.
+        self.assertNotIn(4, sleeps[:at])
+        self.assertNotIn(35, sleeps[at:])
+        self.assertGreater(sleeps[at:].count(4), 10)
+        self.assertNotIn(1000, sleeps[at:])
+        self.assertGreaterEqual(sleeps.count(1000) + sleeps.count(125), 2, "the demo's lost lives")
+
+
 class SavedGames(WebCase):
     def test_a_game_played_here_is_offered_and_plays_back_exactly(self):
         data = record_level4(self)
@@ -102,13 +163,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--web", required=True)
     parser.add_argument("--record", required=True)
+    parser.add_argument("--seed", type=int)
     opt = parser.parse_args()
     web_rig.config["web"] = os.path.abspath(opt.web)
     rig.config["out"] = os.path.join(opt.web, "web-out")
 
     class Record(WebCase):
         def test_record(self):
-            data = record_level4(self)
+            data = record_seeded_level1(self, opt.seed) if opt.seed is not None else record_level4(self)
             with open(os.path.join(DEMOS, opt.record + ".dwd"), "wb") as f:
                 f.write(data)
             print("%s.dwd: %d bytes" % (opt.record, len(data)))

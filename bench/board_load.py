@@ -43,7 +43,8 @@ def main():
         os.makedirs(os.path.join(pages, "maps"))
         for name in ("map00.txt", "map01.txt", "map02.txt"):
             shutil.copy(os.path.join(rig["source"], "data", name), os.path.join(pages, "maps", name))
-        board = Board(rig, pages, work, limits=("rate_requests=100000000", "threads=%d" % (opt.clients + 4)))
+        board = Board(rig, pages, work, limits=("rate_requests=100000000", "address_connections=100000",
+                                                  "threads=%d" % (opt.clients + 4)))
         try:
             seeds = [board.seed() for _ in range(opt.games)]
             demos = os.path.join(work, "demos")

@@ -1,6 +1,8 @@
 // The board's connections: a socket stream whose reads wait no longer than
 // the connection's current deadline, which moves from the headers' bound
-// to the body's once the library has read the headers.
+// to the body's once the library has read the headers; and a count of the
+// connections each address holds, so that one address cannot take every
+// thread.
 #include "board/connection.h"
 
 #include <arpa/inet.h>
@@ -10,6 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "board/limits.h"
 
@@ -101,13 +106,51 @@ private:
     Clock::time_point deadline_;
 };
 
+// The connections being served, by address.
+std::mutex serving_lock;
+std::map<std::string, std::int64_t> serving;
+
+// Counts a connection from address in; false (and not counted) when that
+// address already has its share of the threads.
+bool take_connection(const std::string &address)
+{
+    std::lock_guard<std::mutex> hold(serving_lock);
+    std::int64_t &count = serving[address];
+    if (count >= limit(LIMIT_ADDRESS_CONNECTIONS))
+        return false;
+    ++count;
+    return true;
+}
+
+void give_back_connection(const std::string &address)
+{
+    std::lock_guard<std::mutex> hold(serving_lock);
+    if (--serving[address] <= 0)
+        serving.erase(address);
+}
+
 }  // namespace
 
 bool DeadlineServer::process_and_close_socket(socket_t sock)
 {
     DeadlineStream stream(sock);
-    bool closed = false;
-    const bool served = process_request(stream, true, closed, [&stream](httplib::Request &) { stream.start_body(); });
+    std::string address;
+    int port = 0;
+    stream.get_remote_ip_and_port(address, port);
+    bool served = false;
+    if (take_connection(address)) {
+        bool closed = false;
+        served = process_request(stream, true, closed, [&stream](httplib::Request &) { stream.start_body(); });
+        give_back_connection(address);
+    } else {
+        static const char BUSY[] = "HTTP/1.1 429 Too Many Requests\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        stream.write(BUSY, sizeof BUSY - 1);
+        // What the client sent so far is taken, so that closing sends no reset
+        // before the answer is read; nothing more is waited for.
+        char taken[4096];
+        for (int i = 0; i < 16 && recv(sock, taken, sizeof taken, MSG_DONTWAIT) > 0; ++i) {
+        }
+    }
     shutdown(sock, SHUT_RDWR);
     close(sock);
     return served;

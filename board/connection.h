@@ -2,7 +2,8 @@
 // held to deadlines of its own (the headers within one bound from the
 // connection's start, the body within another from the headers' end, any
 // one read or write within a third), so that a slow client cannot hold a
-// thread. One request a connection.
+// thread; and no more than so many connections of one address served at
+// once. One request a connection.
 #pragma once
 
 #include <httplib.h>

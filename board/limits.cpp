@@ -21,6 +21,7 @@ Limit limits[LIMIT_COUNT] = {
     {"replay_memory_bytes",  256 << 20, "address space of one replay (RLIMIT_AS; 0: none, for sanitized builds)"},
     {"replays_at_once",      4,       "replays running at the same time; others wait their turn"},
     {"threads",              32,      "connections served at the same time"},
+    {"address_connections",  8,       "of those, from one address; past it a connection is answered 429 unread"},
     {"list_entries",         100,     "games in one list of the board"},
 };
 // clang-format on

@@ -19,6 +19,7 @@ enum LimitId : std::int32_t {
     LIMIT_REPLAY_MEMORY_BYTES,  // address space of one replay
     LIMIT_REPLAYS_AT_ONCE,      // replays running at the same time
     LIMIT_THREADS,              // connections served at the same time
+    LIMIT_ADDRESS_CONNECTIONS,  // of them, from one address
     LIMIT_LIST_ENTRIES,         // games in one list of the board
     LIMIT_COUNT
 };

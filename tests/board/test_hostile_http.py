@@ -106,6 +106,25 @@ def test_a_client_sending_a_byte_a_second_is_cut_off(start_board, part):
     assert times and all(t < 30 for t in times)  # cut well before the 60 bytes were sent
 
 
+def test_one_address_cannot_hold_every_thread(start_board):
+    board = start_board(limits=("threads=2", "address_connections=1", "body_seconds=60"))
+    # one client of 127.0.0.1 holds a thread, its body awaited (the board's
+    # "100 Continue" shows that its thread has it); a second one is answered
+    # 429 at once, unread; another address still finds a thread
+    with socket.create_connection(("127.0.0.1", board.port), timeout=BOUND_SECONDS) as held:
+        held.sendall(b"POST /api/seeds HTTP/1.1\r\nHost: b\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n")
+        assert held.recv(65536).startswith(b"HTTP/1.1 100")
+        try:
+            answer = raw(board.port, b"GET / HTTP/1.1\r\nHost: b\r\n\r\n")
+        except ConnectionResetError:
+            answer = b""  # closed unread before the answer was read: refused all the same
+        assert answer == b"" or status_of(answer) == 429
+        answer = raw(board.port, b"GET /api/board HTTP/1.1\r\nHost: b\r\n\r\n", source="127.0.0.2")
+        assert status_of(answer) == 200
+        held.sendall(b"more")
+        assert status_of(held.recv(65536)) == 200  # the held one is served whole
+
+
 # Bad forms of the API, each with the status it gets.
 BAD_FORMS = [
     ("POST", "/api/games?name=x", 400),

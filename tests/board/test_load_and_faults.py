@@ -17,7 +17,7 @@ import pytest
 from board_rig import BOUND_SECONDS, Board, demos, pages, read, rig, start_board  # noqa: F401
 from load import run_load
 
-UNLIMITED = ("rate_requests=1000000",)
+UNLIMITED = ("rate_requests=1000000", "address_connections=1000")  # every client is 127.0.0.1
 
 
 def kept_games(db):

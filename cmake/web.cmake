@@ -107,6 +107,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/sw.js
   DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/board.html ${CMAKE_BINARY_DIR}/board.js
   VERBATIM)
 add_custom_target(dotwick_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/sw.js)
+# sw.js is made by dotwick_page's build alone: two targets making it at once
+# would race.
+add_dependencies(dotwick_site dotwick_page)
 
 # The page in headless Chromium: every tests/web/test_*.py registers itself,
 # one CTest entry a group of cases (tests/e2e/cases.cmake), run by pytest in

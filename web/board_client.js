@@ -120,6 +120,10 @@ const DotwickBoard = (() => {
       const recorded = options.onGameRecorded;
       const watched = watching;
       watching = null;
+      // The page's own speed beside its demo picker paces a playback (and
+      // may be changed while it plays): it starts at the speed asked for.
+      const speedPicker = document.getElementById("demo-speed");
+      if (watched && speedPicker) speedPicker.value = String(watched.speed);
       // The run's seed deals the draws of its first game: later games of
       // the run play the same draws and cannot be sent.
       let seed = runSeed;

@@ -118,6 +118,9 @@ class Board(web_rig.WebCase):
         href = self.page.evaluate("document.querySelector('a.watch').href")
         self.assertTrue(href.endswith("&speed=" + speed), href)
         self.page.navigate(href)
+        # the page's own speed, which paces the playback, is the one asked for
+        self.page.wait(lambda: self.page.evaluate("(document.getElementById('demo-speed') || {}).value") == speed,
+                       "the page's speed at x" + speed, 30)
         line = self.page.wait(lambda: next((l for l in self.page.console_lines()
                                              if l.startswith("Demo watch.dwd: ")), None), "the watched game's line", 120)
         self.assertTrue(line.endswith(", played exactly"), line)

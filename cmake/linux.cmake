@@ -4,6 +4,7 @@
 # their packages.
 enable_testing()
 add_subdirectory(mapcheck)
+add_subdirectory(board)
 include(cmake/install.cmake)
 if(BUILD_TESTING)
   add_subdirectory(tests)

@@ -66,10 +66,12 @@ endif()
 # The page, and the shipped maps it hands the program. DOTWICK_PAGE_FILES
 # are the page's own files in web/; the service worker caches them with
 # the module, the maps and the icons. page.js takes the map names.
-set(DOTWICK_PAGE_FILES index.html page.js touch.js keep.js demo.js manifest.webmanifest)
+set(DOTWICK_PAGE_FILES index.html page.js touch.js keep.js demo.js manifest.webmanifest board_client.js)
 # The editor page and the maze links of both pages (web/editor.*, web/maze_link.js).
 list(APPEND DOTWICK_PAGE_FILES editor.html editor.js maze_link.js)
-foreach(page_file ${DOTWICK_PAGE_FILES})
+# The board's page (served by dotwick_board, which it needs: not cached).
+set(DOTWICK_BOARD_PAGE_FILES board.html board.js)
+foreach(page_file ${DOTWICK_PAGE_FILES} ${DOTWICK_BOARD_PAGE_FILES})
   if(page_file STREQUAL page.js OR page_file STREQUAL editor.html)
     configure_file(web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} @ONLY)
   else()
@@ -125,6 +127,26 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
     ${DOTWICK_PAGE_PATHS}
   VERBATIM)
 add_custom_target(dotwick_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${DOTWICK_ICONS})
+
+# The site: the page's files alone, with the board's page, in site/, the
+# folder a server (dotwick_board --pages) serves whole; the rest of the
+# build tree (its cache, the cases' output) is not served from there.
+set(DOTWICK_SITE_FILES ${DOTWICK_CACHED_FILES} ${DOTWICK_BOARD_PAGE_FILES} sw.js)
+set(DOTWICK_SITE_COPIES)
+foreach(site_file ${DOTWICK_SITE_FILES})
+  list(APPEND DOTWICK_SITE_COPIES COMMAND ${CMAKE_COMMAND} -E copy
+    ${CMAKE_BINARY_DIR}/${site_file} ${CMAKE_BINARY_DIR}/site/${site_file})
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/sw.js
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/site
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/site/maps ${CMAKE_BINARY_DIR}/site/icons
+  ${DOTWICK_SITE_COPIES}
+  DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/board.html ${CMAKE_BINARY_DIR}/board.js
+  VERBATIM)
+add_custom_target(dotwick_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/sw.js)
+# sw.js is made by dotwick_page's build alone: two targets making it at once
+# would race.
+add_dependencies(dotwick_site dotwick_page)
 
 # The page in headless Chromium: every tests/web/test_*.py registers itself,
 # one CTest entry a group of cases (tests/e2e/cases.cmake), run by pytest in

@@ -6,6 +6,9 @@
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config liballegro4-dev)
+# The board's server (board/), built beside the programs: its HTTP server,
+# its database and the hash its page's style is allowed by.
+play_packages+=(libcpp-httplib-dev libsqlite3-dev libssl-dev)
 linux_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   libclang-rt-14-dev valgrind xvfb xdotool x11-utils python3
   appstream desktop-file-utils mandoc dpkg-dev python3-xlib python3-pil python3-pytest evilwm)

@@ -397,16 +397,16 @@ function start() {
   touchHeld.clear();
   setState("running");
   showFocus();
-  createDotwick(mazeLinkOptions(demoOptions({
+  createDotwick(DotwickBoard.options(mazeLinkOptions(demoOptions({
     canvas: canvas,
     keysHeld: keysHeld,
     print: text => consoleLine(text, false),
     printErr: text => consoleLine(text, true),
-    arguments: DotwickKeep.args(),
+    arguments: DotwickKeep.args().concat(DotwickBoard.args()),
     preRun: [module => { game = module; lastRun = module; firstModule(module); writeMaps(module); DotwickKeep.restore(module); }],
     onExit: ended,
     onAbort: what => fail(String(what)),
-  }))).then(keepOffline, error => fail(String(error)));
+  })))).then(keepOffline, error => fail(String(error)));
 }
 
 again.addEventListener("click", () => { start(); canvas.focus(); });
@@ -429,6 +429,6 @@ fit();
 const script = document.createElement("script");
 script.src = "dotwick.js";
 script.onerror = () => fail("dotwick.js could not be loaded");
-script.onload = () => fetchMaps().then(found => { maps = found; start(); },
+script.onload = () => Promise.all([fetchMaps(), DotwickBoard.ready()]).then(([found]) => { maps = found; start(); },
                                        error => fail("the maps: " + error));
 document.head.appendChild(script);

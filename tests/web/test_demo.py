@@ -56,8 +56,9 @@ def same_maps(name):
     return {n: text for n in web_rig.map_files()}
 
 
-def record_level4(case):
-    """Plays the level-4 game on the page; returns its saved demo's bytes."""
+def record_level4(case, offered=saved_game):
+    """Plays the level-4 game on the page; returns what offered(page) finds
+    once the page offers the game (its saved demo's bytes)."""
     page = case.start(same_maps("last.txt"))
     with page.held("Left"):
         page.wait_picture(rig.shows_maze, "the first level's start", 30)
@@ -65,7 +66,7 @@ def record_level4(case):
             wait_level_change(page)
     # Held, F12 ends the game in level 4's first frame.
     with page.held("F12"):
-        return page.wait(lambda: saved_game(page), "the page to offer the game", 30)
+        return page.wait(lambda: offered(page), "the page to offer the game", 30)
 
 
 def record_seeded_level1(case, seed):

@@ -57,8 +57,9 @@ config = {
 
 WIDTH, HEIGHT = 600, 400
 SITE_FILES = ("index.html", "page.js", "dotwick.js", "dotwick.wasm")
-# The rest of the page: touch, the manifest and its icons, the service worker.
-PAGE_FILES = ("touch.js", "keep.js", "demo.js", "manifest.webmanifest", "sw.js",
+# The rest of the page: touch, keeping, demos, the board's client, the
+# manifest and its icons, the service worker, the editor and maze links.
+PAGE_FILES = ("touch.js", "keep.js", "demo.js", "board_client.js", "manifest.webmanifest", "sw.js",
               "editor.html", "editor.js", "maze_link.js")
 
 # rig's key names (X keysyms), as a browser reports them: key, code and the

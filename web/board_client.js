@@ -1,0 +1,136 @@
+// The game page's side of the board (dotwick_board), used only when the
+// page is served by a board: it asks the board for a dealt seed before each
+// run (--seed), offers each recorded game as "Send to the board" with a
+// name, and plays a stored game when the address asks to watch one
+// (?watch=ID&speed=1..8). Served by anything else, the board's API answers
+// nothing and the page stays as it is. Every text from the board is shown
+// as text.
+"use strict";
+
+const DotwickBoard = (() => {
+  const params = new URLSearchParams(location.search);
+  const NAME_CHARS = 20;
+  let onBoard = false;
+  let nextSeed = null;   // dealt for the next run
+  let runSeed = null;    // the seed the running run plays with
+  let watching = null;   // {bytes, speed} of a stored game to play first
+  let row = null;
+
+  async function dealSeed() {
+    const res = await fetch("api/seeds", { method: "POST", cache: "no-store" });
+    if (!res.ok) throw new Error((await res.json()).reason);
+    return (await res.json()).seed;
+  }
+
+  async function fetchWatched() {
+    const id = params.get("watch");
+    if (!id || !/^[0-9]{1,19}$/.test(id)) return;
+    const res = await fetch("api/games/" + id + "/demo", { cache: "no-store" });
+    if (!res.ok) return;
+    const asked = parseInt(params.get("speed") || "1", 10);
+    const speed = [2, 4, 8].includes(asked) ? asked : 1;  // the speeds --speed takes, or the game's own
+    watching = { bytes: new Uint8Array(await res.arrayBuffer()), speed: speed };
+  }
+
+  // The row under the game: the name, the button and what the board said.
+  function makeRow() {
+    row = document.createElement("p");
+    row.id = "board-row";
+    row.hidden = true;
+    const label = document.createElement("label");
+    label.textContent = "Your name: ";
+    const name = document.createElement("input");
+    name.id = "board-name";
+    name.maxLength = NAME_CHARS;
+    name.value = localStorage.getItem("dotwick-board-name") || "";
+    label.appendChild(name);
+    const send = document.createElement("button");
+    send.id = "board-send";
+    send.type = "button";
+    send.textContent = "Send to the board";
+    const said = document.createElement("span");
+    said.id = "board-said";
+    said.setAttribute("role", "status");
+    const link = document.createElement("a");
+    link.href = "board.html";
+    link.textContent = "The board";
+    row.append(label, " ", send, " ", said, " ", link);
+    document.getElementById("console").before(row);
+  }
+
+  // Offers a recorded game, played with seed, for sending.
+  function offer(bytes, seed) {
+    const send = document.getElementById("board-send");
+    const said = document.getElementById("board-said");
+    row.hidden = false;
+    said.textContent = "";
+    send.disabled = seed === null;
+    if (seed === null)
+      said.textContent = "This game had no seed of its own from the board; it cannot be sent. " +
+        "Each run deals one: quit and start again to play for the board.";
+    send.onclick = async () => {
+      const name = document.getElementById("board-name").value;
+      localStorage.setItem("dotwick-board-name", name);
+      send.disabled = true;
+      said.textContent = "Sending...";
+      try {
+        const query = new URLSearchParams({ seed: String(seed), name: name });
+        const res = await fetch("api/games?" + query, { method: "POST", body: bytes,
+                                                        headers: { "Content-Type": "application/octet-stream" } });
+        const answer = await res.json();
+        said.textContent = res.ok ? "On the board with " + answer.score + " points." : "Refused: " + answer.reason;
+        if (!res.ok && res.status !== 422) send.disabled = false;
+      } catch (error) {
+        said.textContent = "Not sent: " + error;
+        send.disabled = false;
+      }
+    };
+  }
+
+  return {
+    // Resolves once the page knows whether a board serves it and, if so,
+    // holds the first run's seed (or the stored game to watch).
+    ready: async () => {
+      if (location.protocol === "file:") return;
+      try {
+        const res = await fetch("api/board", { cache: "no-store" });
+        onBoard = res.ok && (res.headers.get("Content-Type") || "").startsWith("application/json");
+      } catch (error) {
+        onBoard = false;
+      }
+      if (!onBoard) return;
+      makeRow();
+      await fetchWatched();
+      if (!watching) nextSeed = await dealSeed().catch(() => null);
+    },
+    // The run's arguments: the dealt seed, or the stored game to watch.
+    args: () => {
+      if (!onBoard) return [];
+      if (watching)
+        return ["--playdemo", "watch.dwd"].concat(watching.speed > 1 ? ["--speed", String(watching.speed)] : []);
+      runSeed = nextSeed;
+      nextSeed = null;
+      dealSeed().then(seed => { nextSeed = seed; }, () => {});
+      return runSeed === null ? [] : ["--seed", String(runSeed)];
+    },
+    // The run's module options, with the board's hand on recorded games
+    // and on the watched game's file.
+    options: options => {
+      if (!onBoard) return options;
+      const recorded = options.onGameRecorded;
+      const watched = watching;
+      watching = null;
+      // The page's own speed beside its demo picker paces a playback (and
+      // may be changed while it plays): it starts at the speed asked for.
+      const speedPicker = document.getElementById("demo-speed");
+      if (watched && speedPicker) speedPicker.value = String(watched.speed);
+      // The run's seed deals the draws of its first game: later games of
+      // the run play the same draws and cannot be sent.
+      let seed = runSeed;
+      return Object.assign(options, {
+        preRun: (options.preRun || []).concat(watched ? [m => m.FS.writeFile("watch.dwd", watched.bytes)] : []),
+        onGameRecorded: bytes => { if (recorded) recorded(bytes); offer(bytes, seed); seed = null; },
+      });
+    },
+  };
+})();

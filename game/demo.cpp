@@ -652,6 +652,15 @@ std::uint32_t picture_hash(const Game *game, unsigned char *const *picture)
 
 void deal_seed(std::int32_t seeded, std::int32_t seed) { dealt = {seeded ? 1 : 0, seeded ? seed : 0}; }
 
+void deal_game_seed(std::int32_t seeded, std::int32_t seed)
+{
+    std::int32_t given = 0;
+    if (gfx_dealt_seed(&given) && given >= 0)
+        deal_seed(1, given);
+    else
+        deal_seed(seeded, seed);
+}
+
 void start_recording(const char *path, const std::string &play_settings)
 {
     reset_demo();

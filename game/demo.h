@@ -87,6 +87,11 @@ std::uint32_t picture_hash(const Game *game, unsigned char *const *picture);
 // generator seeded with seed (seeded 0: the platform's rand(), as always).
 void deal_seed(std::int32_t seeded, std::int32_t seed);
 
+// Deals the draws of the game about to start: from the seed the platform
+// deals it (gfx_dealt_seed: the page a board serves), or else as
+// deal_seed(seeded, seed) does.
+void deal_game_seed(std::int32_t seeded, std::int32_t seed);
+
 // Starts writing every game event to path (null: kept in memory only), from
 // the next level start on, play_settings (play_settings_text's lines) and
 // the dealt seed in the header; the file is written at least once a second,

@@ -107,6 +107,7 @@ int main(int argc, char **argv)
         play_demo_game(game);
     while (!quit && !options.demo_path) {
         run_attract(game);  // any mapped key starts a game, the quit key too
+        deal_game_seed(options.seeded, options.seed);  // a seed of the platform's own for each game
         if (options.record_path || gfx_keeps_games())
             start_recording(options.record_path, play_settings_text(&options));  // the first game only, but on the page
         options.record_path = nullptr;

@@ -4,6 +4,8 @@
 // gfx_web.cpp, gfx_null.cpp.
 #pragma once
 
+#include <cstdint>
+
 // Non-zero where every game is recorded for the player to keep (the page
 // offers each as a download); the programs record only with --record.
 int gfx_keeps_games();
@@ -15,3 +17,8 @@ void gfx_offer_game(const unsigned char *bytes, int size);
 // The speed a playback is watched at now: asked (--speed) in the programs;
 // on the page, the speed its player chose while the demo plays.
 int gfx_watch_speed(int asked);
+
+// The seed the platform deals the game about to start, if it deals one:
+// 1 with *seed set (0 to 2147483647), or 0 when it deals none (the
+// programs; the page when no board serves it, or none came in time).
+int gfx_dealt_seed(std::int32_t *seed);

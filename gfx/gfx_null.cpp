@@ -150,3 +150,5 @@ int gfx_keeps_games() { return 0; }
 void gfx_offer_game(const unsigned char *, int) {}
 
 int gfx_watch_speed(int asked) { return asked; }
+
+int gfx_dealt_seed(std::int32_t *seed) { return watcher && watcher->dealt_seed ? watcher->dealt_seed(seed) : 0; }

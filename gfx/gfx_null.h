@@ -15,7 +15,7 @@ long null_pixels_sent();
 // not called. A member hears its call once the null layer has done its own
 // part, and only for a window that is not null, show_paused's excepted;
 // show_notice's takes the text in place of its being printed, and
-// read_action's and pause_request's give the call's answer.
+// read_action's, pause_request's and dealt_seed's give the call's answer.
 struct NullWatcher {
     void (*set_options)(const DisplayOptions *options);
     void (*set_title_note)(const char *note);
@@ -31,6 +31,7 @@ struct NullWatcher {
     int (*pause_request)();
     void (*show_notice)(const char *text, int is_error);
     void (*delay)(int ms);
+    int (*dealt_seed)(std::int32_t *seed);
 };
 
 // From now on the null layer tells watcher, which must outlive its use;

@@ -77,6 +77,12 @@ EM_JS(void, page_offer_game, (const unsigned char *bytes, int size), {
 // The speed the page's player chose for the demo playing (web/demo.js), or 0.
 EM_JS(int, page_watch_speed, (), { return Module.watchSpeed ? Module.watchSpeed() : 0; });
 
+// The seed the page deals the game about to start (web/board_client.js,
+// which keeps one fetched ahead): >= 0 the seed, PAGE_SEED_COMING while
+// the page still waits for the board's answer, -1 when it deals
+// none (no board serves it, or the board did not answer).
+EM_JS(int, page_dealt_seed, (), { return Module.dealtSeed ? Module.dealtSeed() : -1; });
+
 // Names the page after the window, as the desktop names its window.
 EM_JS(void, page_set_title, (const char *title), { document.title = UTF8ToString(title); });
 
@@ -284,6 +290,34 @@ int gfx_watch_speed(int asked)
 {
     const int chosen = page_watch_speed();
     return chosen > 0 ? chosen : asked;
+}
+
+namespace {
+
+constexpr int PAGE_SEED_COMING = -2;
+// How often, and how many times at most (five seconds), the page's seed is
+// looked for; the game waits only for a seed the board has not dealt yet.
+constexpr int SEED_LOOK_MS = 5;
+constexpr int SEED_LOOKS = 1000;
+
+}  // namespace
+
+// Looked for between direct sleeps (never one through a function pointer,
+// which ASYNCIFY_IGNORE_INDIRECT cannot unwind), so that the page's fetch
+// goes on meanwhile.
+int gfx_dealt_seed(std::int32_t *seed)
+{
+    for (int look = 0; look < SEED_LOOKS; ++look) {
+        const int answer = page_dealt_seed();
+        if (answer >= 0) {
+            *seed = answer;
+            return 1;
+        }
+        if (answer != PAGE_SEED_COMING)
+            return 0;  // the page deals none
+        emscripten_sleep(SEED_LOOK_MS);
+    }
+    return 0;
 }
 
 void show_notice(const char *text, int is_error) { std::fputs(text, is_error ? stderr : stdout); }

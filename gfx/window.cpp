@@ -63,6 +63,8 @@ void gfx_offer_game(const unsigned char *, int) {}
 
 int gfx_watch_speed(int asked) { return asked; }
 
+int gfx_dealt_seed(std::int32_t *) { return 0; }
+
 BITMAP *new_window(const char *title, int width, int height, int x, int y)
 {
     if (!BUILD_VARIANT.console) {

@@ -86,9 +86,20 @@ void notice_shown(const char *text, int is_error) { notices_shown.push_back({tex
 
 void slept(int ms) { event_log.push_back({fake::Event::DELAY, ms}); }
 
+std::vector<std::int32_t> seeds_to_deal;
+std::size_t seeds_dealt = 0;
+
+int seed_dealt(std::int32_t *seed)
+{
+    if (seeds_dealt >= seeds_to_deal.size())
+        return 0;
+    *seed = seeds_to_deal[seeds_dealt++];
+    return 1;
+}
+
 const NullWatcher RECORDER = {
     took_options, took_note, window_made, window_gone, pixel_set, window_held, window_released,
-    clear_pixels, sign_shown, next_action, keys_bound, next_pause_request, notice_shown, slept,
+    clear_pixels, sign_shown, next_action, keys_bound, next_pause_request, notice_shown, slept, seed_dealt,
 };
 
 // Watching starts before main, so that a test that never resets is recorded too.
@@ -118,6 +129,8 @@ void reset()
     unheld_count = 0;
     places.clear();
     note.clear();
+    seeds_to_deal.clear();
+    seeds_dealt = 0;
     gfx_unlock_file();
     watch_null_layer(&RECORDER);
 }
@@ -137,6 +150,12 @@ void script_pause_requests(const std::vector<int> &requests)
 }
 
 int pause_looks() { return pause_calls; }
+
+void deal_seeds(const std::vector<std::int32_t> &seeds)
+{
+    seeds_to_deal = seeds;
+    seeds_dealt = 0;
+}
 
 int pixel(int x, int y)
 {

@@ -46,6 +46,9 @@ void script_pause_requests(const std::vector<int> &requests);
 // How many times pause_request was called.
 int pause_looks();
 
+// gfx_dealt_seed deals these seeds in turn, then none.
+void deal_seeds(const std::vector<std::int32_t> &seeds);
+
 // The colour last set at (x, y) of the game window: 1 white, 0 black.
 int pixel(int x, int y);
 

@@ -1,7 +1,7 @@
 // The game page's side of the board (dotwick_board), used only when the
-// page is served by a board: it asks the board for a dealt seed before each
-// run (--seed), offers each recorded game as "Send to the board" with a
-// name, and plays a stored game when the address asks to watch one
+// page is served by a board: it keeps a seed the board dealt fetched ahead
+// and hands it to the module as each game starts (Module.dealtSeed), offers
+// each recorded game as "Send to the board" with a name, and plays a stored game when the address asks to watch one
 // (?watch=ID&speed=1..8). Served by anything else, the board's API answers
 // nothing and the page stays as it is. Every text from the board is shown
 // as text.
@@ -11,8 +11,9 @@ const DotwickBoard = (() => {
   const params = new URLSearchParams(location.search);
   const NAME_CHARS = 20;
   let onBoard = false;
-  let nextSeed = null;   // dealt for the next run
-  let runSeed = null;    // the seed the running run plays with
+  let nextSeed = null;   // dealt for the next game
+  let seedComing = false;  // the board is asked for nextSeed
+  let gameSeed = null;   // the seed the game in play plays with
   let watching = null;   // {bytes, speed} of a stored game to play first
   let row = null;
 
@@ -20,6 +21,24 @@ const DotwickBoard = (() => {
     const res = await fetch("api/seeds", { method: "POST", cache: "no-store" });
     if (!res.ok) throw new Error((await res.json()).reason);
     return (await res.json()).seed;
+  }
+
+  // Asks the board for the next game's seed, unless one is held or asked for.
+  function dealAhead() {
+    if (nextSeed !== null || seedComing) return;
+    seedComing = true;
+    dealSeed().then(seed => { nextSeed = seed; }, () => {}).finally(() => { seedComing = false; });
+  }
+
+  // The module's question as a game starts: the seed it plays with (then
+  // the next one is asked for), -2 while the board's answer is on its way,
+  // -1 when the board dealt none (the game plays undealt draws).
+  function dealtSeed() {
+    gameSeed = nextSeed;
+    nextSeed = null;
+    const coming = seedComing;
+    dealAhead();
+    return gameSeed !== null ? gameSeed : coming ? -2 : -1;
   }
 
   async function fetchWatched() {
@@ -66,8 +85,7 @@ const DotwickBoard = (() => {
     said.textContent = "";
     send.disabled = seed === null;
     if (seed === null)
-      said.textContent = "This game had no seed of its own from the board; it cannot be sent. " +
-        "Each run deals one: quit and start again to play for the board.";
+      said.textContent = "This game had no seed from the board; it cannot be sent.";
     send.onclick = async () => {
       const name = document.getElementById("board-name").value;
       localStorage.setItem("dotwick-board-name", name);
@@ -89,7 +107,7 @@ const DotwickBoard = (() => {
 
   return {
     // Resolves once the page knows whether a board serves it and, if so,
-    // holds the first run's seed (or the stored game to watch).
+    // holds the first game's seed (or the stored game to watch).
     ready: async () => {
       if (location.protocol === "file:") return;
       try {
@@ -103,15 +121,10 @@ const DotwickBoard = (() => {
       await fetchWatched();
       if (!watching) nextSeed = await dealSeed().catch(() => null);
     },
-    // The run's arguments: the dealt seed, or the stored game to watch.
+    // The run's arguments: the stored game to watch, if any.
     args: () => {
-      if (!onBoard) return [];
-      if (watching)
-        return ["--playdemo", "watch.dwd"].concat(watching.speed > 1 ? ["--speed", String(watching.speed)] : []);
-      runSeed = nextSeed;
-      nextSeed = null;
-      dealSeed().then(seed => { nextSeed = seed; }, () => {});
-      return runSeed === null ? [] : ["--seed", String(runSeed)];
+      if (!onBoard || !watching) return [];
+      return ["--playdemo", "watch.dwd"].concat(watching.speed > 1 ? ["--speed", String(watching.speed)] : []);
     },
     // The run's module options, with the board's hand on recorded games
     // and on the watched game's file.
@@ -124,12 +137,13 @@ const DotwickBoard = (() => {
       // may be changed while it plays): it starts at the speed asked for.
       const speedPicker = document.getElementById("demo-speed");
       if (watched && speedPicker) speedPicker.value = String(watched.speed);
-      // The run's seed deals the draws of its first game: later games of
-      // the run play the same draws and cannot be sent.
-      let seed = runSeed;
+      // Each game asks for its own seed as it starts; a game is sent with
+      // the seed it played with.
+      if (!watched) dealAhead();
       return Object.assign(options, {
         preRun: (options.preRun || []).concat(watched ? [m => m.FS.writeFile("watch.dwd", watched.bytes)] : []),
-        onGameRecorded: bytes => { if (recorded) recorded(bytes); offer(bytes, seed); seed = null; },
+        dealtSeed: dealtSeed,
+        onGameRecorded: bytes => { if (recorded) recorded(bytes); offer(bytes, gameSeed); gameSeed = null; },
       });
     },
   };

@@ -103,9 +103,10 @@ protected:
     }
 
     // Records a game on the shipped maps: the arrows in turn, then F12; with
-    // draws (scripted) from the platform's generator, or dealt from seed.
+    // draws (scripted) from the platform's generator, or dealt from seed
+    // (by_layer: as main deals each game, the layer's dealt seed first).
     std::string record_game(Seen *seen, const std::vector<int> &draws = spread_draws(), std::int32_t seeded = 0,
-                            std::int32_t seed = 0, const std::string &settings = "")
+                            std::int32_t seed = 0, const std::string &settings = "", bool by_layer = false)
     {
         std::vector<int> actions;
         for (int i = 0; i < 240; ++i)
@@ -115,7 +116,10 @@ protected:
         fake::script_actions(actions);
         fake::hold_action(ACTION_END_GAME);
         draws::script(draws);
-        deal_seed(seeded, seed);
+        if (by_layer)
+            deal_game_seed(seeded, seed);
+        else
+            deal_seed(seeded, seed);
         start_recording(nullptr, settings);
         *seen = play_watched();
         deal_seed(0, 0);
@@ -503,6 +507,40 @@ TEST_F(Demos, ASeededGameStoresItsSeedAndAChangedSeedIsOutOfStepWhereTheFirstDra
                            std::to_string(from_rand.levels[frame]) + ")\n");
         EXPECT_GT(frame, 0u);  // the ghosts walk out of the house before their first draw
         EXPECT_EQ(status, 1);
+    }
+}
+
+TEST_F(Demos, EachGameIsDealtTheLayersSeedAsItStartsOrElseTheOptionsOwn)
+{
+    // The layer deals two seeds, then none: the later games play as the
+    // options say (--seed 9, then none: the platform's rand).
+    struct Case {
+        std::int32_t seeded, seed;            // the options'
+        std::int32_t want_seeded, want_seed;  // what the recording says
+    };
+    const Case games[] = {{0, 0, 1, 111}, {1, 9, 1, 2147483647}, {1, 9, 1, 9}, {0, 0, 0, 0}};
+    fake::deal_seeds({111, 2147483647});
+    std::vector<std::string> recorded;
+    std::vector<Seen> seen(std::size(games));
+    for (std::size_t g = 0; g < std::size(games); ++g) {
+        const Case &game = games[g];
+        // a dealt game that took a draw from rand fails the test
+        recorded.push_back(record_game(&seen[g], game.want_seeded ? std::vector<int>{} : spread_draws(), game.seeded,
+                                       game.seed, "", true));
+    }
+    for (std::size_t g = 0; g < std::size(games); ++g) {
+        SCOPED_TRACE(g);
+        DemoSummary summary;
+        ASSERT_EQ(check_demo(reinterpret_cast<const unsigned char *>(recorded[g].data()),
+                             static_cast<std::int32_t>(recorded[g].size()), &summary),
+                  DEMO_SOUND);
+        EXPECT_EQ(summary.seeded, games[g].want_seeded);
+        EXPECT_EQ(summary.seed, games[g].want_seed);
+        int status = -1;
+        const std::string out = play_back(recorded[g], 1, &status);
+        EXPECT_NE(out.find(std::to_string(seen[g].frames) + " frames"), std::string::npos) << out;
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(game_->score, summary.score);
     }
 }
 

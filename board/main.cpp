@@ -197,10 +197,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "dotwick_board: the store %s cannot be opened: %s\n", options.db.c_str(), error.c_str());
         return 1;
     }
-    const BoardSite site = {store, pages, folder_maze_hash(std::string(pages) + "/maps"), style_hashes(pages),
+    const BoardSite site = {store, pages, folder_set_link(std::string(pages) + "/maps"), style_hashes(pages),
                             options.clock_file};
-    if (site.bundled_maze.empty())
-        std::fprintf(stderr, "dotwick_board: no bundled maps in %s/maps; the board lists games by their mazes\n",
+    if (site.bundled_set.empty())
+        std::fprintf(stderr, "dotwick_board: no bundled maps in %s/maps; every game sent names its maze set\n",
                      pages);
     const bool served = serve_board(&site, options.host, options.port);
     if (!served)

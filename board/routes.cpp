@@ -22,6 +22,7 @@
 #include "board/store.h"
 #include "board/verifier.h"
 #include "game/demo.h"
+#include "mapcheck/maze_link.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ std::string replay_refusal(const Replay &replay, std::int64_t seed)
         return "it uses a key that changes the game (next level or extra life)";
     if (!replay.closed || !replay.ended)
         return "the game did not end";
+    if (!replay.set_played)
+        return "its mazes are not the maze set it names";
     return "";
 }
 
@@ -174,7 +177,7 @@ bool read_game_body(const httplib::Request &req, httplib::Response &res, const h
 // neither: a game that could not be kept may be sent again, and of two sent
 // with one seed only the first kept counts.
 void keep_accepted(const BoardSite *site, httplib::Response &res, const std::string &name, std::int64_t seed,
-                   const Replay &replay, const std::string &body)
+                   const std::string &link, const Replay &replay, const std::string &body)
 {
     const KeptBoardGame game = {static_cast<std::int32_t>(seed),
                                 name,
@@ -182,7 +185,7 @@ void keep_accepted(const BoardSite *site, httplib::Response &res, const std::str
                                 replay.level,
                                 replay.frames,
                                 replay.pace,
-                                replay.maze,
+                                link,
                                 board_now(site),
                                 reinterpret_cast<const unsigned char *>(body.data()),
                                 static_cast<std::int32_t>(body.size())};
@@ -197,10 +200,39 @@ void keep_accepted(const BoardSite *site, httplib::Response &res, const std::str
     answer_json(res, 200,
                 "{\"id\":" + std::to_string(id) + ",\"score\":" + std::to_string(replay.score) +
                     ",\"level\":" + std::to_string(replay.level) + ",\"frames\":" + std::to_string(replay.frames) +
-                    ",\"maze\":" + json_string(replay.maze) + "}");
+                    ",\"maze\":" + json_string(set_name_of(link)) + "}");
 }
 
-// A submission: ?seed=N&name=NAME and the game's demo as the body.
+// The set a submission names, in the form make_link writes (one form for
+// each set), into *link: its set= (a "maze=..." form, or an address ending in one, read
+// as the editor's links are), or the bundled set when it names none; false with the
+// refusal answered when it names none the board can read.
+bool submitted_set(const BoardSite *site, const httplib::Request &req, httplib::Response &res, std::string *link)
+{
+    if (!req.has_param("set")) {
+        *link = site->bundled_set;
+        if (link->empty())
+            refuse(res, 400, "a submission names its maze set: &set=maze=...");
+        return !link->empty();
+    }
+    const std::string given = req.get_param_value("set");
+    MazeSet set;
+    const LinkRead read = given.size() > static_cast<std::size_t>(LINK_MAX_CHARS)
+                              ? LinkRead{LINK_TOO_LONG, 0, 0, 0}
+                              : read_link(given.data(), static_cast<std::int32_t>(given.size()), &set);
+    if (read.error != LINK_OK) {
+        char words[LINK_WORDS_ROOM];
+        link_words(&read, words, sizeof words);
+        refuse(res, 400, std::string("the maze set named cannot be read: ") + words);
+        return false;
+    }
+    char made[LINK_ROOM];
+    make_link(&set, made);
+    *link = made;
+    return true;
+}
+
+// A submission: ?seed=N&name=NAME[&set=maze=...] and the game's demo as the body.
 void submit(const BoardSite *site, const httplib::Request &req, httplib::Response &res,
             const httplib::ContentReader &read_body)
 {
@@ -212,6 +244,9 @@ void submit(const BoardSite *site, const httplib::Request &req, httplib::Respons
         return refuse(res, 400, "a submission names its seed: ?seed=N");
     if (!good_player_name(name))
         return refuse(res, 400, "a name is 1 to " + std::to_string(limit(LIMIT_NAME_CHARS)) + " printable characters");
+    std::string link;
+    if (!submitted_set(site, req, res, &link))
+        return;
     std::string body;
     if (!read_game_body(req, res, read_body, &body))
         return;
@@ -223,22 +258,29 @@ void submit(const BoardSite *site, const httplib::Request &req, httplib::Respons
     if (state != SEED_GOOD)
         return refuse(res, 422, seed_refusal(state));
     Replay replay;
-    replay_game(reinterpret_cast<const unsigned char *>(body.data()), static_cast<std::int32_t>(body.size()), &replay);
+    replay_game(reinterpret_cast<const unsigned char *>(body.data()), static_cast<std::int32_t>(body.size()), link,
+                &replay);
     const std::string refusal = replay_refusal(replay, seed);
     if (!refusal.empty())
         return refuse(res, 422, refusal);
-    keep_accepted(site, res, name, seed, replay, body);
+    keep_accepted(site, res, name, seed, link, replay, body);
 }
 
 void show_lists(const BoardSite *site, httplib::Response &res)
 {
     const std::vector<BoardList> lists =
-        board_lists(site->store, site->bundled_maze, static_cast<std::int32_t>(limit(LIMIT_LIST_ENTRIES)));
+        board_lists(site->store, site->bundled_set, static_cast<std::int32_t>(limit(LIMIT_LIST_ENTRIES)));
     std::ostringstream out;
-    out << "{\"bundled\":" << json_string(site->bundled_maze) << ",\"lists\":[";
+    out << "{\"bundled\":" << json_string(set_name_of(site->bundled_set)) << ",\"lists\":[";
     for (std::size_t l = 0; l < lists.size(); ++l) {
+        // A list is named by its set's name, and told from another set of
+        // the same name by the set itself: the bundled set's list is the
+        // one of the bundled set, not of its name.
         const BoardList &list = lists[l];
-        out << (l ? "," : "") << "{\"maze\":" << json_string(list.maze) << ",\"pace\":" << list.pace
+        out << (l ? "," : "") << "{\"maze\":" << json_string(set_name_of(list.maze))
+            << ",\"set\":" << json_string(list.maze)
+            << ",\"bundled\":" << (!list.maze.empty() && list.maze == site->bundled_set ? "true" : "false")
+            << ",\"pace\":" << list.pace
             << ",\"entries\":[";
         for (std::size_t e = 0; e < list.entries.size(); ++e) {
             const BoardEntry &entry = list.entries[e];
@@ -379,6 +421,16 @@ bool good_player_name(const std::string &name)
         ++chars;
     }
     return chars >= 1 && chars <= limit(LIMIT_NAME_CHARS) && !only_spaces;
+}
+
+std::string set_name_of(const std::string &link)
+{
+    MazeSet set;
+    if (read_link(link.data(), static_cast<std::int32_t>(link.size()), &set).error != LINK_OK)
+        return "";
+    char name[SET_NAME_ROOM];
+    set_name(&set, name);
+    return name;
 }
 
 std::string json_string(const std::string &text)

@@ -12,7 +12,7 @@ struct Store;
 struct BoardSite {
     Store *store;
     std::string pages;         // the page's folder, the only one files are served from
-    std::string bundled_maze;  // the bundled set's name (its first maze's hash)
+    std::string bundled_set;   // the bundled set's "maze=..." form; "" when there is none
     std::string style_hashes;  // CSP sources for the pages' own inline styles
     std::string clock_file;    // a file holding the time, for tests; "" for the system's clock
 };
@@ -27,6 +27,10 @@ std::int64_t board_now(const BoardSite *site);
 // True when name is one a player may take: 1 to LIMIT_NAME_CHARS characters
 // of UTF-8, none of them a control character, not all of them spaces.
 bool good_player_name(const std::string &name);
+
+// The name of the set of a "maze=..." form (mapcheck/maze_link.h's
+// set_name), or "" when link is no set's form.
+std::string set_name_of(const std::string &link);
 
 // text as a JSON string, quotes included; <, > and & escaped too.
 std::string json_string(const std::string &text);

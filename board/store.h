@@ -36,7 +36,7 @@ struct BoardEntry {
 
 // One list: the games of one maze set at one pace, best first.
 struct BoardList {
-    std::string maze;
+    std::string maze;  // the set's "maze=..." form
     std::int32_t pace;
     std::vector<BoardEntry> entries;
 };
@@ -49,7 +49,7 @@ struct KeptBoardGame {
     std::int32_t level;
     std::int32_t frames;
     std::int32_t pace;
-    std::string maze;
+    std::string maze;  // the set's "maze=..." form, as make_link writes it
     std::int64_t played;
     const unsigned char *demo;
     std::int32_t demo_size;
@@ -74,7 +74,7 @@ StoreResult keep_board_game(Store *store, const KeptBoardGame *game, std::int64_
                             SeedState *state, std::int64_t *id);
 
 // The lists of the board: for each maze set and pace, its best count
-// games; the maze first_maze first, then the others, fuller sets first;
+// games; the set first_maze first, then the others, fuller sets first;
 // within a set the full pace first, then gentler ones.
 std::vector<BoardList> board_lists(Store *store, const std::string &first_maze, std::int32_t count);
 

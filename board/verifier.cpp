@@ -52,9 +52,9 @@ struct Worker {
     int from;  // its standard output and error
 };
 
-// Starts the worker with args, bounded before it reads a byte; false when
-// it cannot be started.
-bool start_worker(const char *const *args, Worker *worker)
+// Starts the worker with args, bounded before it reads a byte (unless
+// trusted: the board's own maps); false when it cannot be started.
+bool start_worker(const char *const *args, bool trusted, Worker *worker)
 {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0)
@@ -85,8 +85,8 @@ bool start_worker(const char *const *args, Worker *worker)
     // builds' tests set the bound to 0, none.
     const rlim_t memory = static_cast<rlim_t>(limit(LIMIT_REPLAY_MEMORY_BYTES));
     const rlimit memory_bound = {memory, memory};
-    if (prlimit(worker->pid, RLIMIT_CPU, &cpu_bound, nullptr) != 0 ||
-        (memory > 0 && prlimit(worker->pid, RLIMIT_AS, &memory_bound, nullptr) != 0)) {
+    if (!trusted && (prlimit(worker->pid, RLIMIT_CPU, &cpu_bound, nullptr) != 0 ||
+                     (memory > 0 && prlimit(worker->pid, RLIMIT_AS, &memory_bound, nullptr) != 0))) {
         kill(worker->pid, SIGKILL);
         waitpid(worker->pid, nullptr, 0);
         close(in[1]);
@@ -113,12 +113,15 @@ bool write_all(int fd, const unsigned char *bytes, std::int32_t size)
     return true;
 }
 
-// Reads fd to its end into *text, for at most the replay's wall-clock
-// bound; false when the bound ran out first. At most a mebibyte is kept.
-bool read_until_end(int fd, std::string *text)
+// The wall-clock bound of a trusted run of the worker (the board's own maps read).
+constexpr std::int64_t TRUSTED_WALL_SECONDS = 60;
+
+// Reads fd to its end into *text, for at most seconds; false when the
+// bound ran out first. At most a mebibyte is kept.
+bool read_until_end(int fd, std::int64_t seconds, std::string *text)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limit(LIMIT_REPLAY_WALL_SECONDS));
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
     char piece[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -143,14 +146,16 @@ bool read_until_end(int fd, std::string *text)
 // Runs the worker with args on input; *output gets what it printed. The
 // return says how it ended, as a reason ("" when it ended by itself with
 // status 0).
-std::string run_worker(const char *const *args, const unsigned char *input, std::int32_t size, std::string *output)
+std::string run_worker(const char *const *args, bool trusted, const unsigned char *input, std::int32_t size,
+                       std::string *output)
 {
     Worker worker;
-    if (!start_worker(args, &worker))
+    if (!start_worker(args, trusted, &worker))
         return "the replay could not be started";
     write_all(worker.to, input, size);
     close(worker.to);
-    const bool in_time = read_until_end(worker.from, output);
+    const bool in_time =
+        read_until_end(worker.from, trusted ? TRUSTED_WALL_SECONDS : limit(LIMIT_REPLAY_WALL_SECONDS), output);
     close(worker.from);
     if (!in_time)
         kill(worker.pid, SIGKILL);
@@ -191,27 +196,27 @@ void read_outcome(const std::string &output, Replay *replay)
         said.clear();
     int status = 0, frames = 0, score = 0, level = 0, over = 0, format = 0, seeded = 0, seed = 0, pace = 0;
     int closed = 0, changes = 0;
-    char maze[9] = {};
-    if (std::sscanf(outcome.c_str(), "outcome %d %d %d %d %d %8[0-9a-f] %d %d %d %d %d %d", &status, &frames, &score,
-                    &level, &over, maze, &format, &seeded, &seed, &pace, &closed, &changes) != 12) {
+    char set[2] = {};
+    if (std::sscanf(outcome.c_str(), "outcome %d %d %d %d %d %1[-01] %d %d %d %d %d %d", &status, &frames, &score,
+                    &level, &over, set, &format, &seeded, &seed, &pace, &closed, &changes) != 12) {
         replay->reason = !said.empty() ? said : "the replay failed";
         return;
     }
     *replay = Replay{1, status == 0, over != 0, frames, score, level, format, seeded, seed, pace, closed, changes,
-                     maze, said};
+                     set[0] == '1', said};
 }
 
 }  // namespace
 
 void set_replay_worker(const std::string &path) { worker_path = path; }
 
-void replay_game(const unsigned char *bytes, std::int32_t size, Replay *replay)
+void replay_game(const unsigned char *bytes, std::int32_t size, const std::string &link, Replay *replay)
 {
     *replay = Replay{};
     ReplayTurn turn;
-    const char *args[] = {worker_path.c_str(), nullptr};
+    const char *args[] = {worker_path.c_str(), "--set", link.c_str(), nullptr};
     std::string output;
-    const std::string failure = run_worker(args, bytes, size, &output);
+    const std::string failure = run_worker(args, false, bytes, size, &output);
     if (!failure.empty()) {
         replay->reason = failure;
         return;
@@ -219,11 +224,12 @@ void replay_game(const unsigned char *bytes, std::int32_t size, Replay *replay)
     read_outcome(output, replay);
 }
 
-std::string folder_maze_hash(const std::string &dir)
+std::string folder_set_link(const std::string &dir)
 {
-    const char *args[] = {worker_path.c_str(), "--maze-hash", dir.c_str(), nullptr};
+    const char *args[] = {worker_path.c_str(), "--set-of", dir.c_str(), nullptr};
     std::string output;
-    if (!run_worker(args, nullptr, 0, &output).empty() || output.size() < 8)
+    if (!run_worker(args, true, nullptr, 0, &output).empty() || output.compare(0, 5, "maze=") != 0 ||
+        output.find('\n') == std::string::npos)
         return "";
-    return output.substr(0, 8);
+    return output.substr(0, output.find('\n'));
 }

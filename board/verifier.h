@@ -21,16 +21,17 @@ struct Replay {
     std::int32_t pace;          // the recorded pace in percent
     std::int32_t closed;        // 1 when the recording has its closing record
     std::int32_t game_changes;  // frames holding the next-level or extra-life key
-    std::string maze;           // the first maze's hash, 8 hex digits
+    std::int32_t set_played;    // 1: every level played the named set's map for it
     std::string reason;         // the player's own line when the replay refused, or the worker's failure
 };
 
 // Sets the worker program the verifier runs.
 void set_replay_worker(const std::string &path);
 
-// Replays size bytes of a demo in a bounded worker and fills *replay.
-void replay_game(const unsigned char *bytes, std::int32_t size, Replay *replay);
+// Replays size bytes of a demo in a bounded worker, checking that its
+// levels played the maze set of link (its "maze=..." form), and fills *replay.
+void replay_game(const unsigned char *bytes, std::int32_t size, const std::string &link, Replay *replay);
 
-// The hash of the first maze in the folder dir, as the worker reads it
-// (the bundled set's name); empty when it cannot be read.
-std::string folder_maze_hash(const std::string &dir);
+// The "maze=..." form of the three maps in the folder dir, as the worker
+// reads them (the bundled set); empty when they cannot be read whole.
+std::string folder_set_link(const std::string &dir);

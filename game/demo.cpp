@@ -608,6 +608,31 @@ DemoFault check_demo(const unsigned char *bytes, std::int32_t size, DemoSummary 
     return fault;
 }
 
+bool demo_plays_mazes(const unsigned char *bytes, std::int32_t size, const char *mazes, std::int32_t count)
+{
+    Reader r = {bytes, size, 0};
+    DemoSummary summary;
+    if (count <= 0 || read_header(&r, &summary) != DEMO_SOUND)
+        return false;
+    for (;;) {
+        int tag;
+        if (read_byte(&r, &tag) != GOT || tag == TAG_CLOSING)
+            return true;  // the end of the records, or of a file cut short
+        FrameRecord frame;
+        LevelRecord level;
+        if (tag != TAG_LEVEL) {
+            if (read_frame(&r, tag, summary.seeded, &frame) != DEMO_SOUND)
+                return true;  // a file cut short (a sound file has no other fault)
+            continue;
+        }
+        if (read_level(&r, &level) != DEMO_SOUND)
+            return true;
+        const char *maze = mazes + static_cast<std::ptrdiff_t>(fold(level.level, count)) * MAP_CHARS;
+        if (level.end != MAP_WHOLE || level.size != MAP_CHARS || std::memcmp(level.chars, maze, MAP_CHARS) != 0)
+            return false;
+    }
+}
+
 const char *demo_fault_text(DemoFault fault)
 {
     switch (fault) {

@@ -77,6 +77,12 @@ DemoOutcome demo_outcome();
 // Checks size bytes as a whole demo file, filling summary when it is sound.
 DemoFault check_demo(const unsigned char *bytes, std::int32_t size, DemoSummary *summary);
 
+// True when every level record of the sound demo in bytes holds the whole
+// map its level plays of mazes, count mazes of PLAYFIELD_COLS x
+// PLAYFIELD_ROWS map characters each, maze after maze (level L plays maze
+// L mod count, as the game cycles its map files).
+bool demo_plays_mazes(const unsigned char *bytes, std::int32_t size, const char *mazes, std::int32_t count);
+
 // The reason a fault gives on its line: "not a demo file", ...
 const char *demo_fault_text(DemoFault fault);
 

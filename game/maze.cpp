@@ -154,6 +154,20 @@ MapEnd load_map(Game *game, const char *path, KeepReading keep_reading, MapChars
     return end;
 }
 
+bool load_map_set(const std::string &folder, char *chars)
+{
+    Game *game = new_maze_game(PLAYFIELD_COLS, PLAYFIELD_ROWS);
+    const std::int32_t cells = game->cols * game->rows;
+    bool whole = true;
+    for (std::int32_t i = 0; i < MAP_FILE_COUNT && whole; ++i) {
+        MapChars taken = {reinterpret_cast<unsigned char *>(chars + i * cells), 0};
+        const std::string path = folder + "/" + MAP_FILE_NAMES[i];
+        whole = load_map(game, path.c_str(), nullptr, &taken) == MAP_WHOLE && taken.count == cells;
+    }
+    delete_maze_game(game);
+    return whole;
+}
+
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y)
 {
     const std::int32_t row = fold(y, game->rows * CELL_SIZE) / CELL_SIZE;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct Game;
 
@@ -60,6 +61,11 @@ MapEnd read_map_bytes(Game *game, const unsigned char *bytes, std::int32_t size,
 // Reads a map file into the maze (open_map, then read_map); errors go to stderr.
 MapEnd load_map(Game *game, const char *path, KeepReading keep_reading = nullptr,
                 MapChars *taken = nullptr);
+
+// Reads the map files of folder in the order the game plays them, as
+// load_map reads each, their map characters PLAYFIELD_COLS x PLAYFIELD_ROWS
+// a file into chars in turn; true when each file is a whole map.
+bool load_map_set(const std::string &folder, char *chars);
 
 // The maze byte of the cell holding pixel (x, y), wrapped at every edge.
 unsigned char *map_cell(Game *game, std::int32_t x, std::int32_t y);

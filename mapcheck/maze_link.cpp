@@ -250,3 +250,11 @@ void maze_file_text(const char *maze, char *out)
         out += PLAYFIELD_COLS + 1;
     }
 }
+
+void set_name(const MazeSet *set, char *out)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : set->cells)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    std::snprintf(out, SET_NAME_ROOM, "%016llx", static_cast<unsigned long long>(h));
+}

@@ -79,3 +79,12 @@ void link_words(const LinkRead *read, char *out, std::int32_t room);
 // of PLAYFIELD_COLS characters, each ended by a line feed, MAZE_FILE_BYTES
 // bytes in all into out.
 void maze_file_text(const char *maze, char *out);
+
+// Room for a set's name, its closing NUL included.
+constexpr std::int32_t SET_NAME_ROOM = 17;
+
+// Writes the set's name into out (SET_NAME_ROOM bytes): 16 lowercase hex
+// digits of the 64-bit FNV-1a hash of its SET_CELLS map characters, maze
+// after maze. The board names a set's lists by it, and the editor links to
+// a set's board with it.
+void set_name(const MazeSet *set, char *out);

@@ -14,6 +14,7 @@ const DotwickBoard = (() => {
   let nextSeed = null;   // dealt for the next game
   let seedComing = false;  // the board is asked for nextSeed
   let gameSeed = null;   // the seed the game in play plays with
+  let runModule = null;  // the module of the run in play
   let watching = null;   // {bytes, speed} of a stored game to play first
   let row = null;
 
@@ -77,13 +78,33 @@ const DotwickBoard = (() => {
     document.getElementById("console").before(row);
   }
 
-  // Offers a recorded game, played with seed, for sending.
-  function offer(bytes, seed) {
+  // Whether a board serves the page: its API answers with JSON.
+  async function served() {
+    if (location.protocol === "file:") return false;
+    try {
+      const res = await fetch("api/board", { cache: "no-store" });
+      return res.ok && (res.headers.get("Content-Type") || "").startsWith("application/json");
+    } catch (error) {
+      return false;
+    }
+  }
+
+  // The set of mazes a recorded game played, as the run's module reads the
+  // map files it plays: {link, name}, or null when they are no whole set.
+  function playedSet(module) {
+    if (!module || !module._maze_set_read_played()) return null;
+    const at = module._maze_set_name();
+    return { link: DotwickMazeLink.make(module), name: new TextDecoder().decode(module.HEAPU8.slice(at, at + 16)) };
+  }
+
+  // Offers a recorded game, played with seed on set, for sending.
+  function offer(bytes, seed, set) {
     const send = document.getElementById("board-send");
     const said = document.getElementById("board-said");
     row.hidden = false;
     said.textContent = "";
     send.disabled = seed === null;
+    row.querySelector("a").href = "board.html" + (set ? "?maze=" + set.name : "");
     if (seed === null)
       said.textContent = "This game had no seed from the board; it cannot be sent.";
     send.onclick = async () => {
@@ -92,7 +113,7 @@ const DotwickBoard = (() => {
       send.disabled = true;
       said.textContent = "Sending...";
       try {
-        const query = new URLSearchParams({ seed: String(seed), name: name });
+        const query = new URLSearchParams(Object.assign({ seed: String(seed), name: name }, set ? { set: set.link } : {}));
         const res = await fetch("api/games?" + query, { method: "POST", body: bytes,
                                                         headers: { "Content-Type": "application/octet-stream" } });
         const answer = await res.json();
@@ -109,13 +130,7 @@ const DotwickBoard = (() => {
     // Resolves once the page knows whether a board serves it and, if so,
     // holds the first game's seed (or the stored game to watch).
     ready: async () => {
-      if (location.protocol === "file:") return;
-      try {
-        const res = await fetch("api/board", { cache: "no-store" });
-        onBoard = res.ok && (res.headers.get("Content-Type") || "").startsWith("application/json");
-      } catch (error) {
-        onBoard = false;
-      }
+      onBoard = await served();
       if (!onBoard) return;
       makeRow();
       await fetchWatched();
@@ -141,10 +156,17 @@ const DotwickBoard = (() => {
       // the seed it played with.
       if (!watched) dealAhead();
       return Object.assign(options, {
-        preRun: (options.preRun || []).concat(watched ? [m => m.FS.writeFile("watch.dwd", watched.bytes)] : []),
+        preRun: (options.preRun || []).concat([m => { runModule = m; }],
+                                               watched ? [m => m.FS.writeFile("watch.dwd", watched.bytes)] : []),
         dealtSeed: dealtSeed,
-        onGameRecorded: bytes => { if (recorded) recorded(bytes); offer(bytes, gameSeed); gameSeed = null; },
+        onGameRecorded: bytes => {
+          if (recorded) recorded(bytes);
+          offer(bytes, gameSeed, playedSet(runModule));
+          gameSeed = null;
+        },
       });
     },
+    // Whether a board serves the page (the editor's question too).
+    served: served,
   };
 })();

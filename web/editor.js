@@ -6,7 +6,8 @@
 // Mirror paints the other half too. Undo and redo take back and redo one
 // stroke at a time. Open reads map files through the page's intake, as the
 // game reads them; Save writes the module's map file form; Share and Play
-// carry the set in the address's fragment (maze_link.js).
+// carry the set in the address's fragment (maze_link.js); on a page a
+// board serves, Share also links to the set's own board.
 "use strict";
 
 const mazeCanvas = document.getElementById("maze");
@@ -17,12 +18,14 @@ const verdictList = document.getElementById("verdict");
 const openFiles = document.getElementById("open-files");
 const shareLine = document.getElementById("share-line");
 const shareAddress = document.getElementById("share-address");
+const shareBoard = document.getElementById("share-board");
 
 const WIDTH = mazeCanvas.width;
 const HEIGHT = mazeCanvas.height;
 const HISTORY = 500;  // strokes that can be undone
 
 let module = null;  // the game's module, never run: the page calls its exports
+let onBoard = false;  // a board serves the page
 let cols = 0, rows = 0, cellSize = 0;
 let level = 0;      // the maze shown, 0 .. 2
 // The set: for each maze, the name its verdict shows, its map characters
@@ -361,6 +364,10 @@ function share() {
   say("Share this address: it carries the whole set (" + new URL(address).hash.length +
       " characters after the page's name).");
   if (navigator.clipboard) navigator.clipboard.writeText(address).catch(() => {});
+  if (!onBoard) return;
+  const at = module._maze_set_name();  // of the set toModule gave it
+  shareBoard.href = "board.html?maze=" + new TextDecoder().decode(module.HEAPU8.slice(at, at + 16));
+  shareBoard.hidden = false;
 }
 
 // ---------------------------------------------------------------- start
@@ -411,6 +418,7 @@ async function firstSet() {
 }
 
 async function begin() {
+  DotwickBoard.served().then(served => { onBoard = served; });
   module = await createDotwick({
     noInitialRun: true,
     print: text => console.log(text),

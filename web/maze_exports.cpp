@@ -34,6 +34,7 @@ constexpr std::int32_t REPORT_BYTES = 1 << 18;
 char report[REPORT_BYTES];         // the last verdict's lines, or the words of a refused link
 std::int32_t report_length = 0;
 Findings findings;                 // the cell of each of its lines
+char set_name_text[SET_NAME_ROOM];  // the set's name, as the board names it
 
 // The record the pictures are drawn in: a maze and a canvas, no window.
 Game *drawing_game()
@@ -162,5 +163,16 @@ EMSCRIPTEN_KEEPALIVE char *maze_file(std::int32_t i)
     return file_text;
 }
 EMSCRIPTEN_KEEPALIVE std::int32_t maze_file_bytes() { return MAZE_FILE_BYTES; }
+
+// Reads the set from the map files a run of the game reads (its working
+// folder), as the game reads them; returns 1 when each is a whole map.
+EMSCRIPTEN_KEEPALIVE std::int32_t maze_set_read_played() { return load_map_set(".", set.cells) ? 1 : 0; }
+
+// The set's name, as the board names its lists (set_name): 16 characters, NUL-ended.
+EMSCRIPTEN_KEEPALIVE char *maze_set_name()
+{
+    set_name(&set, set_name_text);
+    return set_name_text;
+}
 
 }  // extern "C"

@@ -43,13 +43,15 @@ ACTION_QUIT, ACTION_NEXT_LEVEL, ACTION_EXTRA_LIFE = 5, 51, 52
 
 @pytest.fixture(scope="session")
 def demos(rig, tmp_path_factory):
-    """Makes real games on demand: demos([(number, seed[, pace[, action]]), ...])
-    -> their bytes, in order; number chooses the steering, seed the draws."""
+    """Makes real games on demand: demos([(number, seed[, pace[, action]]), ...][, maps])
+    -> their bytes, in order; number chooses the steering, seed the draws,
+    maps the folder of the maps played (the bundled ones)."""
     folder = tmp_path_factory.mktemp("demos")
 
-    def make(specs):
+    def make(specs, maps=None):
         lines = "".join(" ".join(str(v) for v in spec) + "\n" for spec in specs)
-        subprocess.run([rig["make_demos"], os.path.join(rig["source"], "data"), str(folder)], input=lines.encode(),
+        subprocess.run([rig["make_demos"], maps or os.path.join(rig["source"], "data"), str(folder)],
+                       input=lines.encode(),
                        check=True, timeout=BOUND_SECONDS * 5)
         return [read(str(folder / f"game-{spec[0]}.dwd")) for spec in specs]
     return make
@@ -90,14 +92,15 @@ class Board:
         assert status == 200, body
         return json.loads(body)["seed"]
 
-    def dealt_games(self, demos, numbers, pace=100, action=None):
+    def dealt_games(self, demos, numbers, pace=100, action=None, maps=None):
         """Real games played with seeds this board dealt: [(seed, bytes)]."""
         seeds = [self.seed() for _ in numbers]
         specs = [(n, s, pace) + ((action,) if action else ()) for n, s in zip(numbers, seeds)]
-        return list(zip(seeds, demos(specs)))
+        return list(zip(seeds, demos(specs, maps)))
 
-    def submit(self, demo_bytes, seed, name="player"):
-        query = urllib.parse.urlencode({"seed": seed, "name": name})
+    def submit(self, demo_bytes, seed, name="player", maze_set=None):
+        """Sends a game; maze_set, when given, the set it names (set=)."""
+        query = urllib.parse.urlencode(dict({"seed": seed, "name": name}, **({"set": maze_set} if maze_set else {})))
         status, _, body = self.request("POST", "/api/games?" + query, body=demo_bytes,
                                        headers={"Content-Type": "application/octet-stream"})
         return status, json.loads(body) if body else {}
@@ -137,6 +140,13 @@ def start_board(rig, pages, tmp_path):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def set_link(rig, maps):
+    """The "maze=..." form of the three maps in the folder maps, as the worker reads them."""
+    out = subprocess.run([rig["replay"], "--set-of", maps], capture_output=True, check=True,
+                         timeout=BOUND_SECONDS).stdout
+    return out.decode().strip()
 
 
 def replay_outcome(rig, data):

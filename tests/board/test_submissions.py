@@ -1,14 +1,17 @@
 """Submissions to a real board: a real game, played with a seed the board
-dealt, is accepted with its replay's own score and listed; each forgery is
+dealt, is accepted with its replay's own score and listed, in the list of
+the whole maze set it names; each forgery is
 refused with its reason, as the desktop player prints it where the player
 finds the fault, as the board says it otherwise."""
 
 import os
+import re
+import shutil
 
 import pytest
 
 from board_rig import (ACTION_EXTRA_LIFE, ACTION_NEXT_LEVEL, ACTION_QUIT, demos, pages, read,  # noqa: F401
-                       replay_outcome, rig, start_board)
+                       replay_outcome, rig, set_link, start_board)
 
 
 def varint(value):
@@ -202,3 +205,55 @@ def test_a_replay_that_fails_refuses_its_game_alone(rig, start_board, demos, bou
     again = start_board(db=board.db)
     assert again.submit(data, seed)[0] == 200
     assert again.submit(other, other_seed)[0] == 200
+
+
+def maze_folder(rig, folder, order):
+    """A folder of the bundled maps in order (map00.txt first): another set."""
+    os.makedirs(folder)
+    for name, source in zip(("map00.txt", "map01.txt", "map02.txt"), order):
+        shutil.copy(os.path.join(rig["source"], "data", source), os.path.join(folder, name))
+    return folder
+
+
+def test_each_maze_set_has_its_own_list_named_by_all_three_maps(rig, start_board, demos, tmp_path):
+    # Two sets that share their first maze with the bundled one, and one that does not.
+    bundled = os.path.join(rig["source"], "data")
+    shared_first = maze_folder(rig, str(tmp_path / "shared"), ("map00.txt", "map02.txt", "map01.txt"))
+    other_first = maze_folder(rig, str(tmp_path / "other"), ("map01.txt", "map02.txt", "map00.txt"))
+    board = start_board()
+    named = {}
+    for maps, number in ((shared_first, 40), (other_first, 41), (bundled, 42)):
+        [(seed, data)] = board.dealt_games(demos, [number], maps=maps)
+        status, answer = board.submit(data, seed, maze_set=set_link(rig, maps) if maps != bundled else None)
+        assert status == 200, answer
+        named[maps] = answer["maze"]
+    assert len(set(named.values())) == 3 and all(re.fullmatch("[0-9a-f]{16}", n) for n in named.values())
+    listed = board.lists()
+    assert listed["bundled"] == named[bundled]
+    assert [(lst["maze"], lst["bundled"]) for lst in listed["lists"]][0] == (named[bundled], True)
+    assert sorted(lst["maze"] for lst in listed["lists"]) == sorted(named.values())
+    for lst in listed["lists"]:
+        assert len(lst["entries"]) == 1
+        # the list's set is the one its games named, in the one form
+        maps = next(m for m, n in named.items() if n == lst["maze"])
+        assert lst["set"] == set_link(rig, maps)
+
+
+def test_a_game_sent_as_another_set_than_it_played_is_refused(rig, start_board, demos, tmp_path):
+    other = maze_folder(rig, str(tmp_path / "other"), ("map01.txt", "map02.txt", "map00.txt"))
+    board = start_board()
+    [(seed_a, on_bundled), (seed_b, on_other)] = [board.dealt_games(demos, [43])[0],
+                                                 board.dealt_games(demos, [44], maps=other)[0]]
+    reason = "its mazes are not the maze set it names"
+    # the bundled maps' game named as the other set's, the other set's game naming none (the bundled set)
+    for data, seed, claimed in ((on_bundled, seed_a, set_link(rig, other)), (on_other, seed_b, None)):
+        status, answer = board.submit(data, seed, maze_set=claimed)
+        assert (status, answer["reason"]) == (422, reason)
+    # a set that is no maze link's
+    status, answer = board.submit(on_other, seed_b, maze_set="maze=1.!!")
+    assert status == 400 and answer["reason"].startswith("the maze set named cannot be read: the link holds a "
+                                                         "character"), answer
+    assert board.entries() == []
+    # each game, as the set it played, is accepted
+    assert board.submit(on_bundled, seed_a)[0] == 200
+    assert board.submit(on_other, seed_b, maze_set=set_link(rig, other))[0] == 200

@@ -125,9 +125,10 @@ std::string program_folder()
     return folder.substr(0, folder.rfind('/') + 1);
 }
 
-// The CSP sources (" 'sha256-...'") of every inline style of the page's
-// HTML files, so that the policy allows those and no other.
-std::string style_hashes(const std::string &pages)
+// The CSP sources (" 'sha256-...'") of every inline element of the page's
+// HTML files that opens with open (a style, a script without a source)
+// and closes with close, so that the policy allows those and no other.
+std::string inline_hashes(const std::string &pages, const std::string &open, const std::string &close)
 {
     std::string sources;
     for (const char *page : {"index.html", "board.html", "editor.html"}) {
@@ -135,9 +136,9 @@ std::string style_hashes(const std::string &pages)
         std::ostringstream read;
         read << file.rdbuf();
         const std::string html = read.str();
-        for (std::size_t at = html.find("<style>"); at != std::string::npos; at = html.find("<style>", at)) {
-            at += 7;
-            const std::size_t end = html.find("</style>", at);
+        for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+            at += open.size();
+            const std::size_t end = html.find(close, at);
             if (end == std::string::npos)
                 break;
             unsigned char digest[EVP_MAX_MD_SIZE];
@@ -197,8 +198,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "dotwick_board: the store %s cannot be opened: %s\n", options.db.c_str(), error.c_str());
         return 1;
     }
-    const BoardSite site = {store, pages, folder_set_link(std::string(pages) + "/maps"), style_hashes(pages),
-                            options.clock_file};
+    const BoardSite site = {store, pages, folder_set_link(std::string(pages) + "/maps"), inline_hashes(pages, "<style>", "</style>"),
+                            inline_hashes(pages, "<script>", "</script>"), options.clock_file};
     if (site.bundled_set.empty())
         std::fprintf(stderr, "dotwick_board: no bundled maps in %s/maps; every game sent names its maze set\n",
                      pages);

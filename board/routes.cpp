@@ -370,7 +370,8 @@ void serve_file(const BoardSite *site, const httplib::Request &req, httplib::Res
 void add_security_headers(const BoardSite *site, httplib::Response &res)
 {
     res.set_header("Content-Security-Policy",
-                   "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'" + site->style_hashes +
+                   "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'" + site->script_hashes + "; style-src 'self'" +
+                       site->style_hashes +
                        "; img-src 'self'; connect-src 'self'; worker-src 'self'; manifest-src 'self'; "
                        "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
     res.set_header("X-Content-Type-Options", "nosniff");

@@ -11,10 +11,11 @@ struct Store;
 // What the routes serve from.
 struct BoardSite {
     Store *store;
-    std::string pages;         // the page's folder, the only one files are served from
-    std::string bundled_set;   // the bundled set's "maze=..." form; "" when there is none
-    std::string style_hashes;  // CSP sources for the pages' own inline styles
-    std::string clock_file;    // a file holding the time, for tests; "" for the system's clock
+    std::string pages;          // the page's folder, the only one files are served from
+    std::string bundled_set;    // the bundled set's "maze=..." form; "" when there is none
+    std::string style_hashes;   // CSP sources for the pages' own inline styles
+    std::string script_hashes;  // and for their inline scripts (the editor's list of map files)
+    std::string clock_file;     // a file holding the time, for tests; "" for the system's clock
 };
 
 // Serves site on host:port (0: a free port) until the process ends, first

@@ -1,7 +1,8 @@
 // The board page: the lists the board serves (api/board), the top games of
-// each maze set (the bundled set first), games at a gentler pace in lists
-// of their own; "Watch" plays a stored game on the game page. With
-// ?maze=HASH in the address, that set's lists alone. Everything from the
+// each maze set, named by its three maps (the bundled set first), games at
+// a gentler pace in lists of their own; "Watch" plays a stored game on the
+// game page. With ?maze=NAME in the address (the name the editor links
+// to), that set's lists alone. Everything from the
 // board is put on the page as text (textContent), never as markup.
 "use strict";
 
@@ -20,8 +21,8 @@ function cell(row, text, number) {
 
 function paceName(pace) { return pace >= 100 ? "full" : pace + "%"; }
 
-function listHeading(list, bundled) {
-  const mazes = list.maze === bundled ? "The bundled mazes" : "Mazes " + list.maze;
+function listHeading(list) {
+  const mazes = list.bundled ? "The bundled mazes" : "Mazes " + list.maze;
   return mazes + (list.pace >= 100 ? "" : ", at a gentler pace (" + paceName(list.pace) + ")");
 }
 
@@ -33,9 +34,9 @@ function watchLink(id) {
   return a;
 }
 
-function showList(list, bundled) {
+function showList(list) {
   const heading = document.createElement("h2");
-  heading.textContent = listHeading(list, bundled);
+  heading.textContent = listHeading(list);
   const table = document.createElement("table");
   table.dataset.maze = list.maze;
   table.dataset.pace = String(list.pace);
@@ -66,7 +67,7 @@ async function showBoard() {
     const board = await res.json();
     const lists = board.lists.filter(list => !onlyMaze || list.maze === onlyMaze);
     listsBox.replaceChildren();
-    for (const list of lists) showList(list, board.bundled);
+    for (const list of lists) showList(list);
     boardStatus.textContent = lists.length ? "" : "No games on the board yet.";
     document.body.dataset.state = "shown";
   } catch (error) {

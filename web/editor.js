@@ -25,7 +25,7 @@ const HEIGHT = mazeCanvas.height;
 const HISTORY = 500;  // strokes that can be undone
 
 let module = null;  // the game's module, never run: the page calls its exports
-let onBoard = false;  // a board serves the page
+let boardServes = null;  // a promise: whether a board serves the page
 let cols = 0, rows = 0, cellSize = 0;
 let level = 0;      // the maze shown, 0 .. 2
 // The set: for each maze, the name its verdict shows, its map characters
@@ -364,10 +364,13 @@ function share() {
   say("Share this address: it carries the whole set (" + new URL(address).hash.length +
       " characters after the page's name).");
   if (navigator.clipboard) navigator.clipboard.writeText(address).catch(() => {});
-  if (!onBoard) return;
   const at = module._maze_set_name();  // of the set toModule gave it
-  shareBoard.href = "board.html?maze=" + new TextDecoder().decode(module.HEAPU8.slice(at, at + 16));
-  shareBoard.hidden = false;
+  const name = new TextDecoder().decode(module.HEAPU8.slice(at, at + 16));
+  boardServes.then(served => {
+    if (!served) return;
+    shareBoard.href = "board.html?maze=" + name;
+    shareBoard.hidden = false;
+  });
 }
 
 // ---------------------------------------------------------------- start
@@ -418,7 +421,7 @@ async function firstSet() {
 }
 
 async function begin() {
-  DotwickBoard.served().then(served => { onBoard = served; });
+  boardServes = DotwickBoard.served();
   module = await createDotwick({
     noInitialRun: true,
     print: text => console.log(text),

@@ -4,7 +4,9 @@
 // to its last whole frame; a seeded game draws nothing from rand, stores its
 // seed, and a changed seed is out of step where the first draw changes; the
 // recorded pace and the watching speed set the sleeps; the golden demos play
-// exactly and cover what each was recorded for.
+// exactly and cover what each was recorded for; each game is dealt the
+// layer's seed as it starts; a demo plays a maze set only when each level
+// it played holds that set's map for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 
 #include "game/demo.h"
 #include "game/game.h"
+#include "game/maze.h"
 #include "game/options.h"
 #include "game/play.h"
 #include "gfx/system.h"
@@ -542,6 +545,37 @@ TEST_F(Demos, EachGameIsDealtTheLayersSeedAsItStartsOrElseTheOptionsOwn)
         EXPECT_EQ(status, 0);
         EXPECT_EQ(game_->score, summary.score);
     }
+}
+
+TEST_F(Demos, ADemoPlaysASetOnlyWhenEveryLevelItPlayedHoldsThatSetsMapForIt)
+{
+    Seen seen;
+    const std::string bytes = record_game(&seen);  // levels 1 and 2: the first two maps
+    ASSERT_EQ(seen.levels.back(), 2);
+    constexpr std::int32_t CELLS = PLAYFIELD_COLS * PLAYFIELD_ROWS;
+    std::string shipped(static_cast<std::size_t>(MAP_FILE_COUNT * CELLS), '#');
+    ASSERT_TRUE(load_map_set(DOTWICK_DATA_MAPS, &shipped[0]));
+    // A cell changed in each maze in turn: only the played ones count.
+    struct Case {
+        std::int32_t maze;  // the changed one, -1 none
+        bool played;
+    };
+    for (const Case &c : {Case{-1, true}, Case{0, false}, Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.maze);
+        std::string set = shipped;
+        if (c.maze >= 0) {
+            char &cell = set[static_cast<std::size_t>(c.maze * CELLS + CELLS - 1)];
+            cell = cell == '#' ? '.' : '#';
+        }
+        EXPECT_EQ(demo_plays_mazes(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                   static_cast<std::int32_t>(bytes.size()), set.data(), MAP_FILE_COUNT),
+                  c.played);
+    }
+    // Level 2 plays the set's second maze, not the first again.
+    std::string first_twice = shipped;
+    first_twice.replace(CELLS, CELLS, shipped, 0, CELLS);
+    EXPECT_FALSE(demo_plays_mazes(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                  static_cast<std::int32_t>(bytes.size()), first_twice.data(), MAP_FILE_COUNT));
 }
 
 TEST_F(Demos, PlaybackSleepsAtTheRecordedPaceDividedByTheSpeed)

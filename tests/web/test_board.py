@@ -1,7 +1,7 @@
 """The board end to end in headless Chromium: the page served by a real
-dotwick_board (127.0.0.1, a real SQLite file) deals the run its seed, a game
-played there is sent with "Send to the board" and listed with the replay's
-own score, a name holding markup is shown as text and makes no element,
+dotwick_board (127.0.0.1, a real SQLite file) deals each game its own seed,
+games played there are sent with "Send to the board" and listed with the
+replay's own score, two games of one run as well as one, a name holding markup is shown as text and makes no element,
 and "Watch" plays the stored game exactly at x8 and x1. No Content-Security-Policy
 violation is reported on either page."""
 
@@ -19,7 +19,7 @@ sys.path.insert(0, HERE)
 
 import rig  # noqa: E402
 import web_rig  # noqa: E402
-from test_demo import record_level4  # noqa: E402
+from test_demo import play_level4, record_level4  # noqa: E402
 
 BOARD_FILES = ("board.html", "board.js")  # the page's board client is in every site
 # Every policy violation the page meets, kept on the window.
@@ -108,6 +108,50 @@ class Board(web_rig.WebCase):
 
         for speed in ("8", "1"):
             self.watch(speed)
+
+    def test_two_games_of_one_run_are_each_dealt_a_seed_sent_and_accepted(self):
+        offered = lambda page: page.evaluate(
+            "!document.getElementById('board-row').hidden && !document.getElementById('board-send').disabled")
+        record_level4(self, offered)
+        answers = [self.send("first")]
+        # the same run: back to the attract screen, then the second game
+        self.page.wait_picture(lambda shot: not rig.shows_maze(shot), "the attract screen", 60)
+        self.page.click_canvas()  # the keys back from the send button
+        play_level4(self.page, lambda page: offered(page) and self.said() == "")
+        answers.append(self.send("second"))
+        scores = [int(re.fullmatch(r"On the board with (\d+) points\.", a).group(1)) for a in answers]
+        with urllib.request.urlopen(self.board.url("api/board"), timeout=30) as r:
+            [listed] = json.load(r)["lists"]
+        entries = {e["name"]: e for e in listed["entries"]}
+        self.assertEqual(sorted(entries), ["first", "second"])
+        seeds = set()
+        for name, score in zip(("first", "second"), scores):
+            with urllib.request.urlopen(self.board.url("api/games/%d/demo" % entries[name]["id"]), timeout=30) as r:
+                data = r.read()
+            fields = subprocess.run([os.path.join(linux_build(), "dotwick_board_replay")], input=data,
+                                    capture_output=True, timeout=60).stdout.decode()
+            outcome = re.search(r"^outcome (.*)$", fields, re.M).group(1).split()
+            self.assertEqual((entries[name]["score"], int(outcome[2])), (score, score))
+            self.assertEqual(outcome[7], "1")  # dealt draws
+            seeds.add(outcome[8])
+        self.assertEqual(len(seeds), 2)  # a seed of its own for each game
+        # the played set's board is the one the row links to
+        self.assertEqual(self.page.evaluate("document.querySelector('#board-row a').getAttribute('href')"),
+                         "board.html?maze=" + listed["maze"])
+        self.assertEqual(self.page.evaluate("policyViolations"), [])
+
+    def test_the_editors_shared_set_links_to_that_sets_board(self):
+        self.page.navigate(self.board.url("editor.html"))
+        self.page.wait(lambda: self.page.evaluate("document.body && document.body.dataset.state") == "ready",
+                       "the editor", 60)
+        self.page.click("#share")
+        href = self.page.wait(lambda: self.page.evaluate(
+            "(a => a.hidden ? null : a.getAttribute('href'))(document.getElementById('share-board'))"),
+            "the set's board link", 30)
+        with urllib.request.urlopen(self.board.url("api/board"), timeout=30) as r:
+            bundled = json.load(r)["bundled"]
+        self.assertEqual(href, "board.html?maze=" + bundled)  # the name the board gives its own set
+        self.assertEqual(self.page.evaluate("policyViolations"), [])
 
     def watch(self, speed):
         """Watches the listed game at speed, from the board page's link."""

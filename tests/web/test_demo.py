@@ -59,7 +59,12 @@ def same_maps(name):
 def record_level4(case, offered=saved_game):
     """Plays the level-4 game on the page; returns what offered(page) finds
     once the page offers the game (its saved demo's bytes)."""
-    page = case.start(same_maps("last.txt"))
+    return play_level4(case.start(same_maps("last.txt")), offered)
+
+
+def play_level4(page, offered=saved_game):
+    """Plays the level-4 game from the attract screen of a page whose maps
+    are last.txt's; returns what offered(page) finds once it is offered."""
     with page.held("Left"):
         page.wait_picture(rig.shows_maze, "the first level's start", 30)
         for _ in range(3):  # each level's three dots eaten, the next one starts

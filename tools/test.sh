@@ -18,7 +18,9 @@
 # gfx_probe: alone, it uses the build/ that is there.
 #
 # One line is printed as each tree's step starts and one as it ends, with
-# the time since the start, the result and the step's own time. Each tree
+# the time since the start, the result and the step's own time; in between,
+# every 30 s (DOTWICK_PROGRESS_SECONDS), how far a build (make's percentage)
+# or a tree's tests (how many are done, out of how many) have come. Each tree
 # writes its whole log to build-logs/TREE.log; once all have ended, each
 # tree's closing lines of ctest are printed, and for a tree that failed the
 # output of its failed tests (or the log of its failed step), then one
@@ -58,14 +60,59 @@ say() {
   printf '[%4d s] %s\n' $(($(date +%s) - started)) "$*"
 }
 
+# How far a build or test step of a tree has come, from its log since line
+# from: make's last percentage, or ctest's count of the tests done (each
+# "k/N Test #..." line ends one) out of the tree's count (its .count file,
+# written before ctest starts). Nothing while neither is known.
+progress() {
+  local tree=$1 step=$2 from=$3 last
+  case $step in
+    build)
+      last=$(tail -n "+$from" "$logs/$tree.log" | grep -o '^\[ *[0-9]*%\]' | tail -n 1 | tr -dc 0-9)
+      [[ -n $last ]] && echo "$last %"
+      ;;
+    test)
+      last=$(tail -n "+$from" "$logs/$tree.log" | grep -Eo '^ *[0-9]+/[0-9]+ Test' | tail -n 1)
+      if [[ -n $last ]]; then
+        last=${last%% Test}
+        echo "${last//[ ]/}" | sed 's|/| of |; s|$| done|'
+      elif [[ -s $logs/$tree.count ]]; then
+        echo "0 of $(cat "$logs/$tree.count") done"
+      fi
+      ;;
+  esac
+}
+
+# Every DOTWICK_PROGRESS_SECONDS (default 30) while the step's flag file is
+# there, one line of how far the step has come.
+tick() {
+  local tree=$1 step=$2 from=$3 flag=$4 n=0 every=${DOTWICK_PROGRESS_SECONDS:-30} line
+  while [[ -e $flag ]]; do
+    sleep 1
+    n=$((n + 1))
+    ((n % every == 0)) || continue
+    [[ -e $flag ]] || break
+    line=$(progress "$tree" "$step" "$from")
+    [[ -n $line ]] && say "$tree: $step $line"
+  done
+}
+
 # Runs one step of a tree (a function below) into the tree's log, between
-# its two progress lines. The tree's status file then holds 0, or the failed
-# step's name and the log's first line of its output.
+# its two progress lines, with a line of how far it has come now and then.
+# The tree's status file then holds 0, or the failed step's name and the
+# log's first line of its output.
 run_step() {
-  local tree=$1 step=$2 from t0=$(date +%s)
+  local tree=$1 step=$2 from t0=$(date +%s) flag ticker status=0
   from=$(($(wc -l <"$logs/$tree.log") + 1))
+  flag=$logs/$tree.running
   say "$tree: $step ... started"
-  if "step_${step// /_}" "$tree" >>"$logs/$tree.log" 2>&1; then
+  : >"$flag"
+  tick "$tree" "$step" "$from" "$flag" &
+  ticker=$!
+  "step_${step// /_}" "$tree" >>"$logs/$tree.log" 2>&1 || status=1
+  rm -f "$flag"
+  wait "$ticker"
+  if [[ $status == 0 ]]; then
     say "$tree: $step passed ($(($(date +%s) - t0)) s)"
     echo 0 >"$logs/$tree.status"
   else
@@ -99,6 +146,7 @@ step_build() {
   cmake --preset "$1" && cmake --build --preset "$1"
 }
 step_test() {
+  ctest --preset "$1" -N | sed -n 's/^Total Tests: //p' >"$logs/$1.count"
   echo "--- ctest --preset $1"
   ctest --preset "$1"
 }

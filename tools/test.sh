@@ -7,7 +7,7 @@
 #
 #   bash tools/test.sh                          # every tree
 #   DOTWICK_TREES="normal web" bash tools/test.sh   # those trees only
-#   DOTWICK_JOBS=4 bash tools/test.sh           # 4 compilers, 5 tests a tree (default: the cores)
+#   DOTWICK_JOBS=4 bash tools/test.sh           # 4 compilers, 6 tests a tree (default: the cores)
 #
 # What a preset cannot express is done here: the packages (tools/deps.sh:
 # the Linux trees' first, the others' while those build), and the static
@@ -45,11 +45,16 @@ for tree in asan normal fuzz; do
 done
 
 # Compilers one a core. Tests more than one a core, as the end-to-end cases
-# mostly wait for the programs (the CPU-heavy entries ask for two slots),
-# jobs + 1 for each tree that tests at the same time.
+# mostly wait for the programs (the CPU-heavy entries ask for two slots):
+# jobs + 1 for each tree that tests at the same time, and at least 6. Six
+# end-to-end cases at once take about 0.6 of a core (Linux or Wine), so
+# that on two cores the trees' tests together still leave room, where
+# jobs + 1 (3) would leave the cores mostly idle while the cases wait.
 jobs=${DOTWICK_JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-export CTEST_PARALLEL_LEVEL=$((jobs + 1))
+tests_a_tree=$((jobs + 1))
+((tests_a_tree >= 6)) || tests_a_tree=6
+export CTEST_PARALLEL_LEVEL=$tests_a_tree
 
 logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"

@@ -7,7 +7,7 @@
 #
 #   bash tools/test.sh                          # every tree
 #   DOTWICK_TREES="normal web" bash tools/test.sh   # those trees only
-#   DOTWICK_JOBS=4 bash tools/test.sh           # 4 compilers, 6 tests a tree (default: the cores)
+#   DOTWICK_JOBS=4 bash tools/test.sh           # 4 compilers, 5 tests a tree, 6 Windows (default: the cores)
 #
 # What a preset cannot express is done here: the packages (tools/deps.sh:
 # the Linux trees' first, the others' while those build), and the static
@@ -46,15 +46,19 @@ done
 
 # Compilers one a core. Tests more than one a core, as the end-to-end cases
 # mostly wait for the programs (the CPU-heavy entries ask for two slots):
-# jobs + 1 for each tree that tests at the same time, and at least 6. Six
-# end-to-end cases at once take about 0.6 of a core (Linux or Wine), so
-# that on two cores the trees' tests together still leave room, where
-# jobs + 1 (3) would leave the cores mostly idle while the cases wait.
+# jobs + 1 for each tree, and on a small machine at least 4 a tree while
+# the Linux and browser trees test side by side (with the fuzzers and the
+# soak, which keep cores busy) and 6 for the Windows tree, which tests
+# alone. Six cases at once take about 0.6 of a core (Linux or Wine), so
+# that jobs + 1 (3 on two cores) would leave the cores mostly idle while
+# the cases wait.
 jobs=${DOTWICK_JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-tests_a_tree=$((jobs + 1))
-((tests_a_tree >= 6)) || tests_a_tree=6
-export CTEST_PARALLEL_LEVEL=$tests_a_tree
+test_slots() {
+  local floor=4
+  [[ $1 == windows ]] && floor=6
+  echo $((jobs + 1 > floor ? jobs + 1 : floor))
+}
 
 logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"
@@ -152,8 +156,8 @@ step_build() {
 }
 step_test() {
   ctest --preset "$1" -N | sed -n 's/^Total Tests: //p' >"$logs/$1.count"
-  echo "--- ctest --preset $1"
-  ctest --preset "$1"
+  echo "--- ctest --preset $1 -j $(test_slots "$1")"
+  ctest --preset "$1" -j "$(test_slots "$1")"
 }
 # The Wine prefix that every Windows group copies (wineboot, some 10 s),
 # made beside the Linux tests; the windows preset's fixture entry then

@@ -93,10 +93,11 @@ progress() {
 }
 
 # Every DOTWICK_PROGRESS_SECONDS (default 30) while the step's flag file is
-# there, one line of how far the step has come.
+# there and the step's runner (process owner) lives, one line of how far the
+# step has come.
 tick() {
-  local tree=$1 step=$2 from=$3 flag=$4 n=0 every=${DOTWICK_PROGRESS_SECONDS:-30} line
-  while [[ -e $flag ]]; do
+  local tree=$1 step=$2 from=$3 flag=$4 owner=$5 n=0 every=${DOTWICK_PROGRESS_SECONDS:-30} line
+  while [[ -e $flag ]] && kill -0 "$owner" 2>/dev/null; do
     sleep 1
     n=$((n + 1))
     ((n % every == 0)) || continue
@@ -116,7 +117,7 @@ run_step() {
   flag=$logs/$tree.running
   say "$tree: $step ... started"
   : >"$flag"
-  tick "$tree" "$step" "$from" "$flag" &
+  tick "$tree" "$step" "$from" "$flag" "$BASHPID" &
   ticker=$!
   "step_${step// /_}" "$tree" >>"$logs/$tree.log" 2>&1 || status=1
   rm -f "$flag"

@@ -16,7 +16,7 @@ constexpr std::size_t KEYS_WIDTH = 78;
 // The manual page's lines are at most this long, as its lint asks.
 constexpr std::size_t MANUAL_WIDTH = 79;
 
-// An option's name as roff writes it: every '-' a minus sign, "\-".
+// A name as roff writes it: every '-' a minus sign, "\-", and '\' as "\e".
 std::string roff_dashes(const std::string &text)
 {
     std::string out;

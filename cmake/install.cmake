@@ -76,12 +76,22 @@ configure_file(data/dotwick.metainfo.xml.in ${DOTWICK_METAINFO} @ONLY)
 install(FILES ${DOTWICK_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # One page serves both programs; the console build's name is a link to it.
-# Their headers carry the version and the release day.
-set(DOTWICK_MANUAL_PAGES)
-foreach(page dotwick.6 dotwick_mapcheck.6)
-  configure_file(data/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
-  list(APPEND DOTWICK_MANUAL_PAGES ${CMAKE_BINARY_DIR}/man/${page})
-endforeach()
+# Their headers carry the version and the release day. The game's page
+# gets its options' and settings' entries from the option table at build
+# time: dotwick_option_docs, linking the table, fills them in.
+# The table's own library (dotwick_game) comes after it, and a layer after that.
+add_library(dotwick_docs STATIC game/option_docs.cpp)
+target_include_directories(dotwick_docs PUBLIC ${CMAKE_SOURCE_DIR})
+add_executable(dotwick_option_docs tools/option_docs.cpp)
+target_link_libraries(dotwick_option_docs PRIVATE dotwick_docs dotwick_game dotwick_gfx_null)
+configure_file(data/dotwick_mapcheck.6.in ${CMAKE_BINARY_DIR}/man/dotwick_mapcheck.6 @ONLY)
+configure_file(data/dotwick.6.in ${CMAKE_BINARY_DIR}/man/dotwick.6.in @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/dotwick.6
+  COMMAND dotwick_option_docs manual ${CMAKE_BINARY_DIR}/man/dotwick.6.in ${CMAKE_BINARY_DIR}/man/dotwick.6
+  DEPENDS dotwick_option_docs ${CMAKE_BINARY_DIR}/man/dotwick.6.in
+  COMMENT "Making the manual page's options from the option table")
+add_custom_target(dotwick_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/dotwick.6)
+set(DOTWICK_MANUAL_PAGES ${CMAKE_BINARY_DIR}/man/dotwick.6 ${CMAKE_BINARY_DIR}/man/dotwick_mapcheck.6)
 file(REMOVE ${CMAKE_BINARY_DIR}/man/dotwick_con.6)
 file(CREATE_LINK dotwick.6 ${CMAKE_BINARY_DIR}/man/dotwick_con.6 SYMBOLIC)
 install(FILES ${DOTWICK_MANUAL_PAGES} ${CMAKE_BINARY_DIR}/man/dotwick_con.6

@@ -4,7 +4,12 @@
 # their packages.
 enable_testing()
 add_subdirectory(mapcheck)
-add_subdirectory(board)
+# The board's server is no part of the game: built with the tests (its
+# cases need it) or when asked for, so that the game needs none of its packages.
+option(DOTWICK_BOARD "Build the score board's server (needs cpp-httplib, SQLite, OpenSSL)" ${BUILD_TESTING})
+if(DOTWICK_BOARD)
+  add_subdirectory(board)
+endif()
 include(cmake/install.cmake)
 if(BUILD_TESTING)
   add_subdirectory(tests)

@@ -3,7 +3,9 @@
 # Once it has made the players' zip (its post-build script): writes it again
 # from the same staged folder with the members in name order (CPack takes
 # them in the file system's order), every time SOURCE_DATE_EPOCH, so that the
-# same programs always give the same zip.
+# same programs always give the same zip. A zip member's date is a local
+# time (its DOS field), so the zip is written in UTC: the builder's time zone
+# changes no byte.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_DOTWICK_SOURCE_DATE_EPOCH)
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_DOTWICK_SOURCE_DATE_EPOCH})
 endif()
@@ -20,7 +22,8 @@ endif()
 list(SORT members)
 foreach(zip ${CPACK_PACKAGE_FILES})
   file(REMOVE ${zip})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${members}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+      ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${members}
     WORKING_DIRECTORY ${staged_parent} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "writing ${zip} in name order failed (${status})")

@@ -20,54 +20,109 @@ namespace {
 
 // clang-format off
 // Each row: its name, settings name, kind, range, default, --help's word
-// and line(s), whether it changes play, and the fields it sets.
+// and line(s), the documents' text (and a second form's), whether it
+// changes play, and the fields it sets.
 const OptionRow OPTION_ROWS[] = {
     {"zoom", "zoom", KIND_ZOOM, 1, ZOOM_MAX, 1, "N",
      "draw every pixel as an N x N block, N from 1 to 8",
-     "--zoom auto     the largest zoom whose window fits the desktop", 0,
+     "Draw every pixel of the display as an *N* by *N* block, without smoothing, *N* from 1 to 8: "
+     "the window of `dotwick` is 600*N* by 400*N*, the whole display of `dotwick_con` "
+     "(teal, frame, title, workspace line) 640*N* by 480*N*.",
+     "auto", "the largest zoom whose window fits the desktop",
+     "The largest zoom whose window fits the desktop's work area "
+     "(`_NET_WORKAREA` under X, the area beside the task bar on Windows), "
+     "or the desktop less 40 by 80 pixels for a title bar and a panel where the desktop names no work area: "
+     "for `dotwick` 2 on 1920 by 1080, 3 on 2560 by 1440, 5 on 3840 by 2160 (for `dotwick_con` 2, 2 and 4). "
+     "The desktop entries start the game this way.", 0,
      [](Options *o) { return &o->display.zoom; }, nullptr, nullptr, 0},
     {"fullscreen", "fullscreen", KIND_SWITCH, 0, 1, 0, nullptr,
      "fill the desktop at its own resolution, the game centred\n"
-     "at the largest zoom that fits (no change of display mode)", nullptr, 0,
+     "at the largest zoom that fits (no change of display mode)",
+     "Cover the whole desktop at its own resolution, without changing the display mode, "
+     "with the display drawn at the largest zoom that fits, centred on black. "
+     "`--zoom` is not used then.", nullptr, nullptr, nullptr, 0,
      [](Options *o) { return &o->display.fullscreen; }, nullptr, nullptr, 0},
     {"autopause", "autopause", KIND_SWITCH, 0, 1, 0, nullptr,
-     "pause play when the window loses the keyboard focus", nullptr, 0,
+     "pause play when the window loses the keyboard focus",
+     "Pause play when the window loses the keyboard focus.", nullptr, nullptr, nullptr, 0,
      [](Options *o) { return &o->display.autopause; }, nullptr, nullptr, 0},
     {"maps", "maps", KIND_FOLDER, 0, 0, 0, "DIR",
-     "read map00.txt, map01.txt and map02.txt from DIR", nullptr, 0,
+     "read map00.txt, map01.txt and map02.txt from DIR",
+     "Read the three maps from the folder *DIR* instead of the working directory "
+     "(the installed maps' folder for the installed commands). "
+     "Messages name the files with *DIR* in front, control characters in a name shown escaped "
+     "(`\\n`, `\\x1b`).", nullptr, nullptr, nullptr, 0,
      nullptr, [](Options *o) { return &o->maps_dir; }, nullptr, 0},
     {"keep-scores", "keep-scores", KIND_SWITCH, 0, 1, 0, nullptr,
-     "keep the best score and the last games between runs", nullptr, 0,
+     "keep the best score and the last games between runs",
+     "Keep the best score and the last games between runs (see [kept scores](#what-a-player-keeps)). "
+     "The desktop entries start the game this way.", nullptr, nullptr, nullptr, 0,
      [](Options *o) { return &o->keep_scores; }, nullptr, nullptr, 0},
     {"scores", nullptr, KIND_SCORES, 0, 0, 0, nullptr,
-     "show the kept best score and last games, and exit", nullptr, 0,
+     "show the kept best score and last games, and exit",
+     "Print the kept best score and the last games, each with its score, the level reached and the date, "
+     "on standard output, and exit with status 0.", nullptr, nullptr, nullptr, 0,
      nullptr, nullptr, nullptr, 0},
     {"pace", "pace", KIND_NUMBER, PACE_MIN, PACE_FULL, PACE_FULL, "PERCENT",
-     "play at PERCENT of the game's speed, 25 to 100", nullptr, 1,
+     "play at PERCENT of the game's speed, 25 to 100",
+     "Play at *PERCENT* of the game's speed, from 25 to 100: "
+     "each frame's sleep of the level table is multiplied by 100/*PERCENT*, "
+     "and the levels that do not sleep take the last sleep there is, multiplied the same way. "
+     "Below 100 the title of the `dotwick` window says the pace.", nullptr, nullptr, nullptr, 1,
      [](Options *o) { return &o->pace; }, nullptr, nullptr, 0},
     {"config", nullptr, KIND_FILE, 0, 0, 0, "FILE",
-     "read the settings from FILE", nullptr, 0,
+     "read the settings from FILE",
+     "Read the settings from *FILE* instead of the usual settings file.", nullptr, nullptr, nullptr, 0,
      nullptr, [](Options *o) { return &o->config; }, nullptr, 0},
     {"record", nullptr, KIND_FILE, 0, 0, 0, "FILE",
-     "record the first game as a demo in FILE", nullptr, 0,
+     "record the first game as a demo in FILE",
+     "Record the first game as a demo in *FILE*: "
+     "its maps, every frame's key and random draws, and a check of every picture. "
+     "The game is not changed by it; a file that cannot be written is named once on standard error "
+     "and the game goes on unrecorded. "
+     "A *FILE* that is a file the run reads or keeps (a map the game will read, the kept scores, "
+     "their lock or temporary files, the settings file; through links too), "
+     "or that is neither a plain file nor a new name, is named with the reason on standard error, "
+     "with status 2, before any display opens.", nullptr, nullptr, nullptr, 0,
      nullptr, [](Options *o) { return &o->record_path; }, nullptr, 0},
     {"playdemo", nullptr, KIND_FILE, 0, 0, 0, "FILE",
-     "play the demo in FILE, checking every picture", nullptr, 0,
+     "play the demo in FILE, checking every picture",
+     "Play the demo in *FILE* from its first level, checking every picture and reading no map file; "
+     "only the quit keys, the close button and `P` act. "
+     "At the end the program prints *Demo FILE: N frames, score S, played exactly* and ends with status 0, "
+     "or, at the first picture that does not match, *Demo FILE: out of step at frame N (level L)* "
+     "on standard error, with status 1.", nullptr, nullptr, nullptr, 0,
      nullptr, [](Options *o) { return &o->demo_path; }, [](Options *o) { return &o->demo_timed; }, 0},
     {"timedemo", nullptr, KIND_FILE, 0, 0, 0, "FILE",
-     "play the demo in FILE with no sleeps and time it", nullptr, 0,
+     "play the demo in FILE with no sleeps and time it",
+     "As `--playdemo`, with no sleeps and only the last picture shown; "
+     "prints *Demo FILE: N frames in T s (F frames/s).* "
+     "A file that is no sound demo is named with the reason on standard error, with status 2, "
+     "before any display opens. "
+     "A file that ends before its closing record plays up to its last whole frame and prints "
+     "*Demo FILE: cut short after N frames (level L), score S* with status 0.", nullptr, nullptr, nullptr, 0,
      nullptr, [](Options *o) { return &o->demo_path; }, [](Options *o) { return &o->demo_timed; }, 1},
     {"seed", nullptr, KIND_NUMBER, 0, 2147483647, 0, "N",
      "play with the ghosts' draws from a portable generator\n"
-     "seeded with N", nullptr, 0,
+     "seeded with N",
+     "Deal the ghosts' random draws from the portable generator seeded with *N* (0 to 2147483647), "
+     "the same on every platform; a recording stores the seed instead of the draws.",
+     nullptr, nullptr, nullptr, 0,
      [](Options *o) { return &o->seed; }, nullptr, [](Options *o) { return &o->seeded; }, 1},
     {"speed", nullptr, KIND_DOUBLING, 2, 8, 1, "N",
-     "play a demo N (2, 4 or 8) times as fast", nullptr, 0,
+     "play a demo N (2, 4 or 8) times as fast",
+     "With `--playdemo`, watch the demo *N* times as fast (2, 4 or 8): every sleep divided by *N*.",
+     nullptr, nullptr, nullptr, 0,
      [](Options *o) { return &o->speed; }, nullptr, nullptr, 0},
     {"help", nullptr, KIND_HELP, 0, 0, 0, nullptr,
-     "show this help and exit", nullptr, 0, nullptr, nullptr, nullptr, 0},
+     "show this help and exit",
+     "Show the options, and where the settings file is looked for, on standard output, "
+     "and exit with status 0.", nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
     {"version", nullptr, KIND_VERSION, 0, 0, 0, nullptr,
-     "show the version and exit", nullptr, 0, nullptr, nullptr, nullptr, 0},
+     "show the version and exit",
+     "Show the program's name and version (*dotwick 1.00*, or *dotwick_con 1.00* from the console program) "
+     "on standard output, and exit with status 0.", nullptr, nullptr, nullptr, 0,
+     nullptr, nullptr, nullptr, 0},
 };
 // clang-format on
 
@@ -91,18 +146,22 @@ std::string settings_names[ROW_COUNT];
 // The version as the version record writes it: 1.00.
 std::string version() { return DOTWICK_VERSION; }
 
-// One row's lines of --help.
+// One form's lines of --help: "  --name VALUE" padded to the column, then
+// the help, its '\n's going on at the column.
+std::string help_form(const char *name, const char *value_name, const char *help)
+{
+    std::string lines = std::string("  --") + name + (value_name ? std::string(" ") + value_name : "");
+    lines.resize(std::max(HELP_COLUMN, lines.size() + 1), ' ');
+    for (const char *c = help; *c; ++c)
+        lines += *c == '\n' ? "\n" + std::string(HELP_COLUMN, ' ') : std::string(1, *c);
+    return lines + "\n";
+}
+
+// One row's lines of --help: its form, and its second form's.
 std::string help_lines(const OptionRow &row)
 {
-    std::string left = std::string("  --") + row.name + (row.value_name ? std::string(" ") + row.value_name : "");
-    left.resize(std::max(HELP_COLUMN, left.size() + 1), ' ');
-    std::string lines = left;
-    for (const char *c = row.help; *c; ++c)
-        lines += *c == '\n' ? "\n" + std::string(HELP_COLUMN, ' ') : std::string(1, *c);
-    lines += "\n";
-    if (row.also)
-        lines += std::string("  ") + row.also + "\n";
-    return lines;
+    const std::string lines = help_form(row.name, row.value_name, row.help);
+    return row.also_value ? lines + help_form(row.name, row.also_value, row.also_help) : lines;
 }
 
 // --help's text; "{}" stands for the settings file, when the platform has one.

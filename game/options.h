@@ -1,6 +1,7 @@
 // The options: one table (game/options.cpp) of every option, its settings
 // line, its value's kind and range, its default and its help; the command
-// line and the settings file are read from it.
+// line and the settings file are read from it, and the options' parts of
+// the README, the manual page and keys.txt are made from it.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +62,12 @@ struct OptionRow {
     std::int32_t preset;     // a number's or a switch's default (a name's is none)
     const char *value_name;  // --help's word for the value ("N", "FILE"); null: none
     const char *help;        // --help's line; a '\n' goes on at the help's column
-    const char *also;        // a second form of it in --help ("--zoom auto   the ..."), or null
+    // What the README's table and the manual page say of it (game/option_docs.h
+    // makes both): sentences with `code`, *a value's word* and [a link](#readme).
+    const char *about;
+    const char *also_value;  // a second form's word instead of value_name ("auto"), or null
+    const char *also_help;   // the second form's --help line
+    const char *also_about;  // the second form's text for the README and the manual page
     std::int32_t changes_play;  // 1: a game with it plays differently, so a demo carries it
     std::int32_t *(*number)(Options *);  // a number's or a switch's field
     const char **(*text)(Options *);     // a name's field

@@ -12,7 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${DOTWICK_JOBS:-$(nproc)}
 
 bash "$top/tools/web.sh"
-bash "$top/tools/deps.sh" play
-cmake -S "$top" -B "$top/build" >/dev/null
+bash "$top/tools/deps.sh" board
+cmake -S "$top" -B "$top/build" -DDOTWICK_BOARD=ON >/dev/null
 cmake --build "$top/build" -j"$jobs" --target dotwick_board
 exec "$top/build/dotwick_board" --pages "$top/build-web/site" --db "$top/build/dotwick-board.sqlite" "$@"

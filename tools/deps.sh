@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (play), testing (test), the
-# Linux build trees and their tests alone (linux), the Windows build
-# (windows) or the browser build (web) needs, only those that are missing.
+# Installs the Debian packages that building (play), the board's server
+# (board), testing (test), the Linux build trees and their tests alone
+# (linux), the Windows build (windows) or the browser build (web) needs,
+# only those that are missing.
 # Runs apt-get as root, or through sudo.
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config liballegro4-dev)
-# The board's server (board/), built beside the programs: its HTTP server,
-# its database and the hash its page's style is allowed by.
-play_packages+=(libcpp-httplib-dev libsqlite3-dev libssl-dev)
-linux_packages=("${play_packages[@]}" libgtest-dev libbenchmark-dev clang-14
+# The board's server (board/), built by the test trees or when asked for
+# (DOTWICK_BOARD): its HTTP server, its database and the hash its page's
+# style is allowed by.
+board_packages=("${play_packages[@]}" libcpp-httplib-dev libsqlite3-dev libssl-dev)
+linux_packages=("${board_packages[@]}" libgtest-dev libbenchmark-dev clang-14
   libclang-rt-14-dev valgrind xvfb xdotool x11-utils python3
   appstream desktop-file-utils mandoc dpkg-dev python3-xlib python3-pil python3-pytest evilwm)
 # The Debian package's build and its check (tests/debian); git for the
@@ -29,11 +31,12 @@ test_packages+=("${web_packages[@]}")
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
+  board) wanted=("${board_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   linux) wanted=("${linux_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
-  *) echo "usage: $0 [play|test|linux|windows|web]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|board|test|linux|windows|web]" >&2; exit 2 ;;
 esac
 
 missing=()

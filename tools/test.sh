@@ -7,7 +7,7 @@
 #
 #   bash tools/test.sh                          # every tree
 #   DOTWICK_TREES="normal web" bash tools/test.sh   # those trees only
-#   DOTWICK_JOBS=4 bash tools/test.sh           # 4 compilers, 5 tests a tree (default: the cores)
+#   DOTWICK_JOBS=4 bash tools/test.sh           # 4 compilers, 5 tests a tree, 6 Windows (default: the cores)
 #
 # What a preset cannot express is done here: the packages (tools/deps.sh:
 # the Linux trees' first, the others' while those build), and the static
@@ -18,7 +18,9 @@
 # gfx_probe: alone, it uses the build/ that is there.
 #
 # One line is printed as each tree's step starts and one as it ends, with
-# the time since the start, the result and the step's own time. Each tree
+# the time since the start, the result and the step's own time; in between,
+# every 30 s (DOTWICK_PROGRESS_SECONDS), how far a build (make's percentage)
+# or a tree's tests (how many are done, out of how many) have come. Each tree
 # writes its whole log to build-logs/TREE.log; once all have ended, each
 # tree's closing lines of ctest are printed, and for a tree that failed the
 # output of its failed tests (or the log of its failed step), then one
@@ -43,11 +45,20 @@ for tree in asan normal fuzz; do
 done
 
 # Compilers one a core. Tests more than one a core, as the end-to-end cases
-# mostly wait for the programs (the CPU-heavy entries ask for two slots),
-# jobs + 1 for each tree that tests at the same time.
+# mostly wait for the programs (the CPU-heavy entries ask for two slots):
+# jobs + 1 for each tree, and on a small machine at least 4 a tree while
+# the Linux and browser trees test side by side (with the fuzzers and the
+# soak, which keep cores busy) and 6 for the Windows tree, which tests
+# alone. Six cases at once take about 0.6 of a core (Linux or Wine), so
+# that jobs + 1 (3 on two cores) would leave the cores mostly idle while
+# the cases wait.
 jobs=${DOTWICK_JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-export CTEST_PARALLEL_LEVEL=$((jobs + 1))
+test_slots() {
+  local floor=4
+  [[ $1 == windows ]] && floor=6
+  echo $((jobs + 1 > floor ? jobs + 1 : floor))
+}
 
 logs=$top/build-logs
 rm -rf "$logs" && mkdir -p "$logs"
@@ -58,14 +69,60 @@ say() {
   printf '[%4d s] %s\n' $(($(date +%s) - started)) "$*"
 }
 
+# How far a build or test step of a tree has come, from its log since line
+# from: make's last percentage, or ctest's count of the tests done (each
+# "k/N Test #..." line ends one) out of the tree's count (its .count file,
+# written before ctest starts). Nothing while neither is known.
+progress() {
+  local tree=$1 step=$2 from=$3 last
+  case $step in
+    build)
+      last=$(tail -n "+$from" "$logs/$tree.log" | grep -o '^\[ *[0-9]*%\]' | tail -n 1 | tr -dc 0-9)
+      [[ -n $last ]] && echo "$last %"
+      ;;
+    test)
+      last=$(tail -n "+$from" "$logs/$tree.log" | grep -Eo '^ *[0-9]+/[0-9]+ Test' | tail -n 1)
+      if [[ -n $last ]]; then
+        last=${last%% Test}
+        echo "${last//[ ]/}" | sed 's|/| of |; s|$| done|'
+      elif [[ -s $logs/$tree.count ]]; then
+        echo "0 of $(cat "$logs/$tree.count") done"
+      fi
+      ;;
+  esac
+}
+
+# Every DOTWICK_PROGRESS_SECONDS (default 30) while the step's flag file is
+# there and the step's runner (process owner) lives, one line of how far the
+# step has come.
+tick() {
+  local tree=$1 step=$2 from=$3 flag=$4 owner=$5 n=0 every=${DOTWICK_PROGRESS_SECONDS:-30} line
+  while [[ -e $flag ]] && kill -0 "$owner" 2>/dev/null; do
+    sleep 1
+    n=$((n + 1))
+    ((n % every == 0)) || continue
+    [[ -e $flag ]] || break
+    line=$(progress "$tree" "$step" "$from")
+    [[ -n $line ]] && say "$tree: $step $line"
+  done
+}
+
 # Runs one step of a tree (a function below) into the tree's log, between
-# its two progress lines. The tree's status file then holds 0, or the failed
-# step's name and the log's first line of its output.
+# its two progress lines, with a line of how far it has come now and then.
+# The tree's status file then holds 0, or the failed step's name and the
+# log's first line of its output.
 run_step() {
-  local tree=$1 step=$2 from t0=$(date +%s)
+  local tree=$1 step=$2 from t0=$(date +%s) flag ticker status=0
   from=$(($(wc -l <"$logs/$tree.log") + 1))
+  flag=$logs/$tree.running
   say "$tree: $step ... started"
-  if "step_${step// /_}" "$tree" >>"$logs/$tree.log" 2>&1; then
+  : >"$flag"
+  tick "$tree" "$step" "$from" "$flag" "$BASHPID" &
+  ticker=$!
+  "step_${step// /_}" "$tree" >>"$logs/$tree.log" 2>&1 || status=1
+  rm -f "$flag"
+  wait "$ticker"
+  if [[ $status == 0 ]]; then
     say "$tree: $step passed ($(($(date +%s) - t0)) s)"
     echo 0 >"$logs/$tree.status"
   else
@@ -99,8 +156,9 @@ step_build() {
   cmake --preset "$1" && cmake --build --preset "$1"
 }
 step_test() {
-  echo "--- ctest --preset $1"
-  ctest --preset "$1"
+  ctest --preset "$1" -N | sed -n 's/^Total Tests: //p' >"$logs/$1.count"
+  echo "--- ctest --preset $1 -j $(test_slots "$1")"
+  ctest --preset "$1" -j "$(test_slots "$1")"
 }
 # The Wine prefix that every Windows group copies (wineboot, some 10 s),
 # made beside the Linux tests; the windows preset's fixture entry then

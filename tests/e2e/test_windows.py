@@ -533,26 +533,43 @@ def imported_dlls(exe):
 
 
 class Demos(Wine, rig.XCase):
-    """The golden demos (recorded on Linux, and one under Wine) play exactly
-    in both Windows programs, and --timedemo times them."""
-    e2e_seconds = 90
-
-    def test_golden_demos_play_exactly_in_both_programs(self):
-        for name in test_demo.GOLDEN:
-            path = os.path.join(test_demo.DEMOS, name)
-            for which in ("dotwick", "dotwick_con"):
-                for option, ending in (("--playdemo", ", played exactly"), ("--timedemo", " frames/s)")):
-                    with self.subTest(demo=name, program=which, option=option):
-                        prog = self.launch(self.program(which), {}, args=[option, path])
-                        self.assertEqual(prog.wait(180), 0, prog.stderr())
-                        line = test_demo.played_line(path, prog.stdout().replace("\r", ""))
-                        self.assertTrue((line or "").endswith(ending), prog.stdout())
+    """A file that is no demo is named, with status 2. Each golden demo has
+    a group of its own below."""
 
     def test_a_bad_demo_file_is_named_with_status_2(self):
         prog = self.launch(self.program("dotwick_con"), {}, args=["--playdemo", test_demo.DEMOS])
         self.assertEqual(prog.wait(60), 2)
         self.assertEqual(prog.stderr().replace("\r", ""),
                          "Demo %s: cannot be read as a file\n" % test_demo.DEMOS)
+
+
+class GoldenDemo:
+    """Mixed into a group of one golden demo (recorded on Linux, under Wine
+    or on the page) and one program, named by demo and which: the demo
+    plays exactly in that Windows program, and --timedemo times it."""
+    demo = ""
+    which = ""
+    e2e_seconds = 30
+
+    def test_plays_exactly(self):
+        path = os.path.join(test_demo.DEMOS, self.demo)
+        for option, ending in (("--playdemo", ", played exactly"), ("--timedemo", " frames/s)")):
+            with self.subTest(option=option):
+                prog = self.launch(self.program(self.which), {}, args=[option, path])
+                self.assertEqual(prog.wait(180), 0, prog.stderr())
+                line = test_demo.played_line(path, prog.stdout().replace("\r", ""))
+                self.assertTrue((line or "").endswith(ending), prog.stdout())
+
+
+# One group a golden demo and program (GoldenDemo_level1_dotwick,
+# GoldenDemo_level1_dotwick_con, ...), each in a Wine prefix of its own, so
+# that they play side by side.
+for _name in test_demo.GOLDEN:
+    for _which in test_demo.PROGRAMS:
+        _group = "GoldenDemo_%s_%s" % (os.path.splitext(_name)[0], _which)
+        globals()[_group] = type(_group, (GoldenDemo, Wine, rig.XCase),
+                                 {"demo": _name, "which": _which, "__module__": __name__})
+del _name, _which, _group
 
 
 class Resources(unittest.TestCase):

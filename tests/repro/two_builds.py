@@ -1,6 +1,8 @@
 """Builds two clones of the source tree, at paths of different lengths, by
 the commands a person runs (the README's), with nothing set by hand (no
-SOURCE_DATE_EPOCH), and compares what they give byte for byte:
+SOURCE_DATE_EPOCH), each in another time zone (TZ: Tokyo's, nine hours
+east, and one three and a half hours west), and compares what they give
+byte for byte:
 
   linux    the installed tree (cmake -S . -B build, build, install to a
            prefix of each clone's own)
@@ -66,8 +68,13 @@ def clone(source, path):
         shutil.copy2(here, there, follow_symlinks=False)
 
 
-def environment():
-    env = dict(os.environ)
+# Each clone's time zone, as POSIX TZ rules (which need no zone files): a
+# date written in local time differs between the two.
+ZONES = ("JST-9", "<-0330>3:30")
+
+
+def environment(zone):
+    env = dict(os.environ, TZ=zone)
     env.pop("SOURCE_DATE_EPOCH", None)
     for name in ("CXXFLAGS", "CPPFLAGS", "LDFLAGS", "CMAKE_BUILD_PARALLEL_LEVEL"):
         env.pop(name, None)
@@ -163,10 +170,10 @@ def main():
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    env = environment()
     outputs = []
     # two places whose paths differ in length as well as in name
-    for place in ("a/dotwick", "second/clone/of/the/game"):
+    for place, zone in zip(("a/dotwick", "second/clone/of/the/game"), ZONES):
+        env = environment(zone)
         top = os.path.join(work, place)
         clone(source, top)
         log = os.path.join(work, place.split("/")[0] + ".log")

@@ -1,8 +1,8 @@
-// The option table against what is made from it and what is written beside
-// it: --help as it always was (with the new rows), and every option in the
-// README's table, the manual page's options and settings, and data/keys.txt,
-// with nothing there that the table lacks. Then the settings that change
-// play, as a demo carries them.
+// The option table against what is made from it: --help as it always was
+// (with the new rows); the README's table and data/keys.txt's list as
+// tools/docs.sh makes them, and the built manual page as the build makes
+// it; every option in each of them, with nothing there that the table
+// lacks. Then the settings that change play, as a demo carries them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,19 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "game/option_docs.h"
 #include "game/options.h"
 #include "tests/command_line.h"
 #include "tests/fake_gfx.h"
 
 namespace {
 
-std::string read_source(const char *name)
+std::string read_file(const std::string &path)
 {
-    std::ifstream file(std::string(DOTWICK_SOURCE_DIR) + "/" + name, std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path << " cannot be read";
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
 }
+
+std::string read_source(const char *name) { return read_file(std::string(DOTWICK_SOURCE_DIR) + "/" + name); }
+
+// The manual page as the build made it.
+std::string read_built(const char *name) { return read_file(std::string(DOTWICK_BINARY_DIR) + "/" + name); }
 
 // The lines of text from the first that starts with from up to (not with)
 // the next that starts with to, or the next empty one for "".
@@ -118,15 +125,15 @@ TEST(OptionTable, HelpIsTodaysWithTheNewRows)
 TEST(OptionTable, EveryOptionIsInEveryDocumentAndNoneElse)
 {
     const std::string readme = read_source("README.md");
-    const std::string manual = read_source("data/dotwick.6.in");
+    const std::string manual = read_built("man/dotwick.6");
     const std::string keys = read_source("data/keys.txt");
     const struct {
         const char *document;
         std::set<std::string> named;
     } cases[] = {
-        {"the README's options table", options_named(section(readme, "| Option |", ""), "-")},
+        {"the README's options table", options_named(section(readme, SOURCE_PARTS[0].begin, SOURCE_PARTS[0].end), "-")},
         {"the manual page's options", options_named(section(manual, ".SH OPTIONS", ".SH"), "\\-")},
-        {"data/keys.txt's options", options_named(section(keys, "Options", "Any of these keys"), "-")},
+        {"data/keys.txt's options", options_named(section(keys, SOURCE_PARTS[1].begin, SOURCE_PARTS[1].end), "-")},
     };
     const std::set<std::string> table = table_options();
     for (const auto &c : cases) {
@@ -137,28 +144,75 @@ TEST(OptionTable, EveryOptionIsInEveryDocumentAndNoneElse)
     }
 }
 
-// The manual page's way of writing a name: every '-' as "\-".
-std::string manual_word(const std::string &name)
+TEST(OptionTable, TheSourcesOptionPartsAreMadeFromTheTable)
 {
-    std::string out;
-    for (const char c : name)
-        out += c == '-' ? std::string("\\-") : std::string(1, c);
-    return out;
+    for (const DocumentPart &part : SOURCE_PARTS) {
+        const std::string text = read_source(part.file);
+        std::string made;
+        ASSERT_TRUE(fill_part(text, part, &made)) << part.file << " lacks the line '" << part.begin
+                                                  << "' or, after it, '" << part.end << "'";
+        EXPECT_TRUE(made == text) << part.file << "'s options' part is not the table's: run bash tools/docs.sh";
+    }
 }
 
-TEST(OptionTable, EverySettingIsInTheManualPage)
+TEST(OptionTable, TheBuiltManualPageIsMadeFromTheTable)
 {
-    const std::vector<std::string> settings = section(read_source("data/dotwick.6.in"), ".SH SETTINGS", ".SH FILES");
-    std::set<std::string> named;
-    for (const std::string &line : settings)
-        if (line.rfind(".BR ", 0) == 0 && line.find(" \" = \" ") != std::string::npos)
-            named.insert(line.substr(4, line.find(' ', 4) - 4));
-    for (std::int32_t i = 0; i < option_row_count(); ++i) {
-        const OptionRow &row = option_row(i);
-        if (row.setting) {
-            EXPECT_EQ(named.count(manual_word(row.setting)), 1u) << "the manual page's SETTINGS lack " << row.setting;
-        }
+    std::string made = read_built("man/dotwick.6.in");
+    for (const DocumentPart &part : MANUAL_PARTS)
+        ASSERT_TRUE(fill_part(made, part, &made)) << "data/dotwick.6.in lacks the line '" << part.begin
+                                                  << "' or, after it, '" << part.end << "'";
+    EXPECT_TRUE(made == read_built("man/dotwick.6")) << "the build did not make man/dotwick.6 anew";
+}
+
+// A part with known lines, to see where fill_part puts them.
+std::string made_lines() { return "new 1\nnew 2\n"; }
+
+TEST(OptionTable, APartIsFilledBetweenItsMarkingLinesAlone)
+{
+    const DocumentPart part{"a file", "begin:", "end.", made_lines};
+    // clang-format off
+    const struct {
+        const char *text;
+        const char *made;  // null: the marking lines are not found
+    } cases[] = {
+        {"top\nbegin:\nold\nend.\nfoot\n",         "top\nbegin:\nnew 1\nnew 2\nend.\nfoot\n"},
+        {"begin:\nend.\n",                          "begin:\nnew 1\nnew 2\nend.\n"},
+        {"begin:\nold\nend.\nbegin:\nend.\n",       "begin:\nnew 1\nnew 2\nend.\nbegin:\nend.\n"},
+        {"xbegin:\nbegin:\nold\nend.\n",            "xbegin:\nbegin:\nnew 1\nnew 2\nend.\n"},
+        {"begin:\nold\nold end.\nend.\n",           "begin:\nnew 1\nnew 2\nend.\n"},
+        {"end.\nbegin:\nold\n",                     nullptr},
+        {"begin: \nold\nend.\n",                    nullptr},
+        {"begin:\nold\nend.",                       nullptr},
+        {"",                                        nullptr},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string made = "untouched";
+        EXPECT_EQ(fill_part(c.text, part, &made), c.made != nullptr);
+        EXPECT_EQ(made, c.made ? c.made : "untouched");
     }
+    const DocumentPart to_blank{"a file", "begin:", "", made_lines};
+    std::string made;
+    ASSERT_TRUE(fill_part("begin:\nold\nolder\n\nfoot\n", to_blank, &made));
+    EXPECT_EQ(made, "begin:\nnew 1\nnew 2\n\nfoot\n") << "an empty end is the first empty line";
+}
+
+// Whether a row's text is whole Markdown of the kinds the documents take:
+// every `code` and *word* closed, every [link](#anchor) whole.
+bool markup_whole(const std::string &about)
+{
+    bool code = false, italic = false;
+    for (std::size_t i = 0; i < about.size(); ++i) {
+        if (about[i] == '`')
+            code = !code;
+        else if (!code && about[i] == '*')
+            italic = !italic;
+        else if (!code && about[i] == '[' &&
+                 (about.find("](#", i) == std::string::npos || about.find(')', about.find("](#", i)) == std::string::npos))
+            return false;
+    }
+    return !code && !italic;
 }
 
 TEST(OptionTable, RowsAreWhole)
@@ -167,6 +221,11 @@ TEST(OptionTable, RowsAreWhole)
         const OptionRow &row = option_row(i);
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(row.help);
+        ASSERT_TRUE(row.about) << "the README and the manual page say what it does";
+        EXPECT_TRUE(markup_whole(row.about)) << row.about;
+        EXPECT_EQ(row.also_help != nullptr, row.also_value != nullptr) << "a second form has its help";
+        EXPECT_EQ(row.also_about != nullptr, row.also_value != nullptr) << "and its text";
+        EXPECT_TRUE(!row.also_about || markup_whole(row.also_about)) << row.also_about;
         // the door would take a "{}" in the help for the settings file's name
         EXPECT_EQ(std::string(row.help).find("{}"), std::string::npos);
         const bool valued = row.kind != KIND_SWITCH && row.kind != KIND_HELP && row.kind != KIND_VERSION &&

@@ -9,9 +9,11 @@ import first_visit
 from web_rig import WebCase
 
 # The module as built without the size flags (-O3, every indirect call
-# instrumented, the default allocator) was 172,711 bytes; with them, about
-# half. Above this the size flags are lost.
-MODULE_MOST = 120 * 1000
+# instrumented, the default allocator) was 172,711 bytes, before the map
+# checker and the maze link's form (the editor's) joined it; with them, about
+# half, and 123,040 bytes with the editor's part. Above this the size flags
+# are lost.
+MODULE_MOST = 150 * 1000
 
 
 class FirstVisit(WebCase):

@@ -186,20 +186,22 @@ def test_names_are_kept_as_text(rig, start_board, demos):
 
 # Replays that cannot finish, by bounds set for the case, and the reason.
 FAILED_REPLAYS = [
-    ("replay_wall_seconds=0", "the replay ran out of time"),
-    ("replay_memory_bytes=1048576", "the replay failed"),  # it cannot even load in 1 MiB of address space
+    ("replay_wall_seconds=0", ("the replay ran out of time",)),
+    # In 1 MiB of address space the worker dies loading, or its first block
+    # is refused (status 41), as the machine's loader and libraries go.
+    ("replay_memory_bytes=1048576", ("the replay failed", "the replay ran out of memory")),
 ]
 
 
-@pytest.mark.parametrize("bound,reason", FAILED_REPLAYS, ids=["time", "memory"])
-def test_a_replay_that_fails_refuses_its_game_alone(rig, start_board, demos, bound, reason):
+@pytest.mark.parametrize("bound,reasons", FAILED_REPLAYS, ids=["time", "memory"])
+def test_a_replay_that_fails_refuses_its_game_alone(rig, start_board, demos, bound, reasons):
     board = start_board(limits=(bound,))
     [(seed, data), (other_seed, other)] = board.dealt_games(demos, [30, 31])
     status, answer = board.submit(data, seed)
-    assert status == 422 and answer["reason"].startswith(reason), answer
+    assert status == 422 and answer["reason"].startswith(reasons), answer
     assert board.request("GET", "/api/board")[0] == 200
     status, answer = board.submit(other, other_seed)
-    assert status == 422 and answer["reason"].startswith(reason), answer
+    assert status == 422 and answer["reason"].startswith(reasons), answer
     # the board went on; with room to replay, the same games are accepted
     board.stop()
     again = start_board(db=board.db)

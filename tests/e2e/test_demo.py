@@ -42,22 +42,36 @@ def played_line(path, text):
     return lines[-1] if lines else None
 
 
-class Golden(rig.XCase):
-    """Each golden demo in both programs at once, each to its end."""
-    e2e_seconds = 60
+class GoldenDemo:
+    """Mixed into a group of one golden demo: it plays exactly in both
+    programs at once, each to its end. A group a demo, so that the demos,
+    played at the game's pace, play side by side."""
+    demo = ""
+    e2e_seconds = 20
 
-    def test_each_golden_demo_plays_exactly_in_both_programs(self):
-        for name in GOLDEN:
-            path = os.path.join(DEMOS, name)
-            progs = [(which, self.launch(self.program(which), {}, args=["--playdemo", path]))
-                     for which in PROGRAMS]
-            for which, prog in progs:
-                with self.subTest(demo=name, program=which):
-                    self.assertEqual(prog.wait(180), 0, prog.stderr())
-                    line = played_line(path, prog.stdout())
-                    self.assertIsNotNone(line, prog.stdout())
-                    self.assertTrue(line.endswith(", played exactly"), line)
-                    self.assertNotIn("Error with file", prog.stderr())
+    def test_plays_exactly_in_both_programs(self):
+        path = os.path.join(DEMOS, self.demo)
+        progs = [(which, self.launch(self.program(which), {}, args=["--playdemo", path]))
+                 for which in PROGRAMS]
+        for which, prog in progs:
+            with self.subTest(program=which):
+                self.assertEqual(prog.wait(180), 0, prog.stderr())
+                line = played_line(path, prog.stdout())
+                self.assertIsNotNone(line, prog.stdout())
+                self.assertTrue(line.endswith(", played exactly"), line)
+                self.assertNotIn("Error with file", prog.stderr())
+
+
+# One group a golden demo: GoldenDemo_level1, GoldenDemo_level4, ...
+for _name in GOLDEN:
+    _group = "GoldenDemo_" + os.path.splitext(_name)[0]
+    globals()[_group] = type(_group, (GoldenDemo, rig.XCase), {"demo": _name, "__module__": __name__})
+del _name, _group
+
+
+class Golden(rig.XCase):
+    """What every golden demo holds, and --timedemo over each."""
+    e2e_seconds = 30
 
     def test_the_format_2_golden_demos_hold_how_they_were_recorded(self):
         # seeded by --seed 20270104 (on the page by ?seed=20270104), or at --pace 50

@@ -97,17 +97,24 @@ def wait_level_change(page):
     page.wait_picture(lambda s: s.crop(*area) != before, "the next level's number", 30)
 
 
-class PickedDemos(WebCase):
-    def test_each_golden_demo_plays_exactly_on_the_page(self):
+class PickedDemo:
+    """Mixed into a group of one golden demo, picked on the page: it plays
+    exactly there. A group a demo, so that the demos play side by side."""
+    demo = ""
+
+    def test_plays_exactly_on_the_page(self):
         self.open()
-        for name in GOLDEN:
-            with self.subTest(name):
-                self.page.set_files("#demo", [os.path.join(DEMOS, name)])
-                line = self.page.wait(lambda: played_line(self.page), "the demo's last line", 120)
-                self.assertTrue(line.endswith(", played exactly"), line)
-                self.assertEqual(self.page.error_lines(), [])
-                # the next demo starts a fresh run: its line is looked for anew
-                self.page.evaluate("document.getElementById('console').textContent = ''")
+        self.page.set_files("#demo", [os.path.join(DEMOS, self.demo)])
+        line = self.page.wait(lambda: played_line(self.page), "the demo's last line", 120)
+        self.assertTrue(line.endswith(", played exactly"), line)
+        self.assertEqual(self.page.error_lines(), [])
+
+
+# One group a golden demo: PickedDemo_level1, PickedDemo_level4, ...
+for _name in GOLDEN:
+    _group = "PickedDemo_" + os.path.splitext(_name)[0]
+    globals()[_group] = type(_group, (PickedDemo, WebCase), {"demo": _name, "__module__": __name__})
+del _name, _group
 
 
 # Each sleep's length as the page's timers are asked for it, from here on.

@@ -138,6 +138,15 @@ TEST(Options, RefusedWithUsageOnStandardError)
 }
 
 
+// A refused command line: status 2 and one notice, whose first line is first_line.
+void expect_refused(const Parsed &parsed, const char *first_line, const std::string &what)
+{
+    EXPECT_EQ(parsed.outcome, OPTIONS_BAD) << what;
+    ASSERT_EQ(fake::notices().size(), 1u) << what;
+    const std::string text = fake::notices()[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), first_line) << what;
+}
+
 TEST(Options, DemoFilesAndTheirRefusals)
 {
     // clang-format off
@@ -161,10 +170,7 @@ TEST(Options, DemoFilesAndTheirRefusals)
         const Parsed parsed = parse(c.args);
         const std::string what = ::testing::PrintToString(c.args);
         if (c.first_line) {
-            EXPECT_EQ(parsed.outcome, OPTIONS_BAD) << what;
-            ASSERT_EQ(fake::notices().size(), 1u) << what;
-            const std::string text = fake::notices()[0].text;
-            EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << what;
+            expect_refused(parsed, c.first_line, what);
             continue;
         }
         EXPECT_EQ(parsed.outcome, OPTIONS_PLAY) << what;
@@ -205,10 +211,7 @@ TEST(Options, SeedSpeedAndThePlaySettings)
         const Parsed parsed = parse(c.args);
         const std::string what = ::testing::PrintToString(c.args);
         if (c.first_line) {
-            EXPECT_EQ(parsed.outcome, OPTIONS_BAD) << what;
-            ASSERT_EQ(fake::notices().size(), 1u) << what;
-            const std::string text = fake::notices()[0].text;
-            EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << what;
+            expect_refused(parsed, c.first_line, what);
             continue;
         }
         EXPECT_EQ(parsed.outcome, OPTIONS_PLAY) << what;

@@ -18,6 +18,7 @@
 #include "game/maze.h"
 #include "mapcheck/check_map.h"
 #include "mapcheck/maze_link.h"
+#include "util/text.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ bool link_text(const char *arg, std::string *text)
     }
     std::FILE *file = open_regular_file(arg);
     if (!file) {
-        std::fprintf(stderr, "dotwick_mapcheck: %s: no link in it and no file of that name\n",
-                     shown_name(arg).c_str());
+        say(SAY_ERROR, "dotwick_mapcheck: {}: no link in it and no file of that name\n", {arg});
         return false;
     }
     static char bytes[LINK_FILE_BYTES];
@@ -90,7 +90,7 @@ bool link_text(const char *arg, std::string *text)
     const bool read = !std::ferror(file);
     std::fclose(file);
     if (!read) {
-        std::fprintf(stderr, "dotwick_mapcheck: %s: cannot be read\n", shown_name(arg).c_str());
+        say(SAY_ERROR, "dotwick_mapcheck: {}: cannot be read\n", {arg});
         return false;
     }
     std::size_t first = 0, end = n;
@@ -119,8 +119,7 @@ bool replace_file(const std::string &path, const char *bytes, std::size_t n)
         written = written && std::rename(temp.c_str(), path.c_str()) == 0;
     }
     if (!written) {
-        std::fprintf(stderr, "dotwick_mapcheck: %s could not be written: %s\n",
-                     shown_name(path.c_str()).c_str(), std::strerror(errno));
+        say(SAY_ERROR, "dotwick_mapcheck: {} could not be written: {}\n", {path, std::strerror(errno)});
         if (fd >= 0)
             std::remove(temp.c_str());
     }
@@ -131,8 +130,7 @@ bool replace_file(const std::string &path, const char *bytes, std::size_t n)
 bool unpack(const MazeSet *set, const char *dir)
 {
     if (mkdir(dir, 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "dotwick_mapcheck: %s could not be made: %s\n", shown_name(dir).c_str(),
-                     std::strerror(errno));
+        say(SAY_ERROR, "dotwick_mapcheck: {} could not be made: {}\n", {dir, std::strerror(errno)});
         return false;
     }
     bool all = true;
@@ -157,7 +155,7 @@ int check_link(const char *arg, const char *unpack_dir)
     if (read.error != LINK_OK) {
         char words[LINK_WORDS_ROOM];
         link_words(&read, words, sizeof words);
-        std::fprintf(stderr, "dotwick_mapcheck: %s\n", words);
+        say(SAY_ERROR, "dotwick_mapcheck: {}\n", {words});
         return finish(1);
     }
     bool sound = true;

@@ -23,6 +23,7 @@ const char *program_name() { return "fuzz_demo"; }
 void show_notice(const char *, int) {}
 void gfx_offer_game(const unsigned char *, int) {}
 int gfx_watch_speed(int asked) { return asked; }
+int gfx_dealt_seed(std::int32_t *) { return 0; }
 int key_by_name(const char *) { return -1; }
 void bind_action_keys(int, const int *, int) {}
 int keys_of_action(int, int *) { return 0; }

@@ -56,6 +56,11 @@ config = {
 }
 
 WIDTH, HEIGHT = 600, 400
+# Every wait's time limit is stretched by this much, as the X rig's are: a
+# limit is what a failure costs, never what a pass needs (a checked module
+# in a tab just brought to the front, on two loaded cores, took longer than
+# 20 s to start a game).
+PATIENCE = 3.0
 SITE_FILES = ("index.html", "page.js", "dotwick.js", "dotwick.wasm")
 # The rest of the page: touch, keeping, demos, the board's client, the
 # manifest and its icons, the service worker, the editor and maze links.
@@ -350,6 +355,7 @@ class Page:
     def wait(self, test, what, timeout=20, step=0.02):
         """Polls test() until it gives a true value, which is returned. Fails
         at once when the page reports a failure."""
+        timeout *= PATIENCE
         deadline = time.monotonic() + timeout
         while True:
             self.check_alive()
@@ -388,12 +394,12 @@ class Page:
         capture, the program released (still held with keep, for
         release_hold to let go). A picture shown once and briefly (the
         attract screen's opening, a level start) is so never missed."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * PATIENCE
         while True:
             self.arm_hold()
             self.wait(lambda: self.evaluate("dotwickHold.holding()"),
                       "%s (the program held at a long sleep)" % what,
-                      max(0.0, deadline - time.monotonic()))
+                      max(0.0, deadline - time.monotonic()) / PATIENCE)
             shot = self.capture()
             if test(shot):
                 if not keep:

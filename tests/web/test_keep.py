@@ -72,6 +72,10 @@ class TwoTabs(WebCase):
         """A game of 40 points in tab, ended with F12, once the store holds kept_after games."""
         self.page = tab
         tab.call("Page.bringToFront")
+        # The tab's own focus comes after bringToFront answers: a blur of the
+        # canvas that came later would let the held key go.
+        tab.wait(lambda: tab.evaluate("document.visibilityState === 'visible' && document.hasFocus()"),
+                 "the tab in front, with the focus")
         tab.click_canvas()
         self.level_start()
         tab.wait_picture(lambda s: attract_rig.status_shows(s, 40, 3, 1), "40 points")

@@ -48,12 +48,12 @@ def demos(rig, tmp_path_factory):
     maps the folder of the maps played (the bundled ones)."""
     folder = tmp_path_factory.mktemp("demos")
 
-    def make(specs, maps=None):
-        lines = "".join(" ".join(str(v) for v in spec) + "\n" for spec in specs)
+    def make(games, maps=None):
+        lines = "".join(" ".join(str(v) for v in game) + "\n" for game in games)
         subprocess.run([rig["make_demos"], maps or os.path.join(rig["source"], "data"), str(folder)],
                        input=lines.encode(),
                        check=True, timeout=BOUND_SECONDS * 5)
-        return [read(str(folder / f"game-{spec[0]}.dwd")) for spec in specs]
+        return [read(str(folder / f"game-{game[0]}.dwd")) for game in games]
     return make
 
 
@@ -95,8 +95,8 @@ class Board:
     def dealt_games(self, demos, numbers, pace=100, action=None, maps=None):
         """Real games played with seeds this board dealt: [(seed, bytes)]."""
         seeds = [self.seed() for _ in numbers]
-        specs = [(n, s, pace) + ((action,) if action else ()) for n, s in zip(numbers, seeds)]
-        return list(zip(seeds, demos(specs, maps)))
+        games = [(n, s, pace) + ((action,) if action else ()) for n, s in zip(numbers, seeds)]
+        return list(zip(seeds, demos(games, maps)))
 
     def submit(self, demo_bytes, seed, name="player", maze_set=None):
         """Sends a game; maze_set, when given, the set it names (set=)."""

@@ -10,7 +10,7 @@ taskset -c 12-14 python3 ...: the programs, Xvfb and Wine inherit the
 pinning. For each program, in each of --repeat runs:
 
   frame     the mean level-1 frame over --seconds of the player running round
-            maps/lap.txt, counted by the way it covers (test_windows.frame_ms);
+            maps/lap.txt, counted by the way it covers (test_windows.frame_spell);
   play      the program's share of one processor (utime + stime from
             /proc/PID/stat over wall time) over that spell, and the X
             server's (and under Wine the wineserver's);
@@ -63,24 +63,6 @@ class Session:
     def close(self):
         self.prog.cleanup()
         self.x.stop()
-
-
-def wineserver_pid():
-    """The wineserver of this run's prefix, or None."""
-    want = ("WINEPREFIX=" + os.environ.get("WINEPREFIX", "")).encode()
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if b"wineserver" not in os.path.basename(f.read().split(b"\0")[0]):
-                    continue
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                if want in f.read().split(b"\0"):
-                    return int(pid)
-        except OSError:
-            continue
-    return None
 
 
 def shares(pids, during):
@@ -171,7 +153,7 @@ def measure_game(path, which, screen, wine, seconds, presses, start_only=False):
     maps = test_play.maps("lap.txt")
     s = Session(path, which, maps, screen, wine)
     try:
-        others = (s.x.proc.pid, wineserver_pid() if wine else None)
+        others = (s.x.proc.pid, rig.wine.server_pid() if wine else None)
         time.sleep(3)  # the attract screen under way
         out["attract"] = shares((s.prog.pid,) + others, lambda: time.sleep(seconds))
         out["start"] = key_to_level_start(s)
@@ -183,7 +165,7 @@ def measure_game(path, which, screen, wine, seconds, presses, start_only=False):
                          timeout=60, what="the lap row cleared")
             frame = []
             out["play"] = shares((s.prog.pid,) + others,
-                                 lambda: frame.append(test_windows.frame_ms(s.x, row, seconds)))
+                                 lambda: frame.append(test_windows.frame_spell(s.x, row, seconds).frame_ms))
         out["frame"] = frame[0]
     finally:
         s.close()
@@ -207,7 +189,7 @@ def measure_idle(path, ms, screen, wine, seconds, key=None):
     try:
         window = rig.find_window(x, 600, 400, timeout=30)
         time.sleep(2)  # past the start-up
-        pids = (prog.pid, x.proc.pid, wineserver_pid() if wine else None)
+        pids = (prog.pid, x.proc.pid, rig.wine.server_pid() if wine else None)
         if key is None:
             return shares(pids, lambda: time.sleep(seconds))
         rig.pointer_over(x, window)  # with no window manager the keys follow it

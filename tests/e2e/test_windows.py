@@ -15,6 +15,7 @@ build's template prefix or made on first use with Direct3D drawing through
 GDI (rig.wine), and kept for later runs.
 """
 
+import collections
 import glob
 import hashlib
 import os
@@ -27,6 +28,7 @@ import time
 import unittest
 import zipfile
 
+import attract_rig
 import rig
 import test_attract
 import test_demo
@@ -38,6 +40,7 @@ import test_start
 import test_zoom
 
 WINE64 = rig.wine.WINE64
+TICKS = os.sysconf("SC_CLK_TCK")
 WINESERVER = rig.wine.WINESERVER
 
 
@@ -239,9 +242,13 @@ def player_back(shot):
     return runs[0][1]
 
 
-def frame_ms(x, row, spell):
-    """The mean time of a frame over spell seconds of the player running
-    round the lap row, from the way it went: it steps 5 pixels a frame, so
+Spell = collections.namedtuple("Spell", "frame_ms work_ms")
+
+
+def frame_spell(x, row, spell, pids=()):
+    """A spell of about spell seconds of the player running round the lap
+    row: the mean time of a frame, and the processor time (utime + stime)
+    that pids took over it, a frame. The player steps 5 pixels a frame, so
     the pixels it covered count the frames. The captures' own timing hardly
     matters: the count is right to a frame at each end of the spell, and a
     capture that comes late only makes the spell longer. A frame takes at
@@ -255,6 +262,9 @@ def frame_ms(x, row, spell):
         before = time.monotonic()
         back = player_back(rig.capture(x, row))
         return (before + time.monotonic()) / 2, back
+
+    def work_ms():
+        return sum(attract_rig.cpu_ticks(pid) for pid in pids) * 1000 / TICKS
     while True:
         if time.monotonic() > deadline:
             raise TimeoutError("no unbroken spell of %d s of the player's way" % spell)
@@ -262,7 +272,7 @@ def frame_ms(x, row, spell):
         if last is None:
             time.sleep(0.02)
             continue
-        now, way = begun, 0
+        now, way, work = begun, 0, work_ms()
         while now - begun < spell:
             time.sleep(0.1)
             when, back = sample()
@@ -274,31 +284,41 @@ def frame_ms(x, row, spell):
             now, last = when, back
         else:
             frames = way / PLAYER_STEP_PX
-            return 1000 * (now - begun) / frames if frames else float("inf")
+            if not frames:
+                return Spell(float("inf"), float("inf"))
+            return Spell(1000 * (now - begun) / frames, (work_ms() - work) / frames)
 
 
 class FramePace(Wine, rig.XCase):
-    """Level-1 play keeps its sleep's pace: frames that take more than 1.4
-    times the 35 ms sleep fail (the whole picture was locked and sent for
-    each pixel, 60 ms a frame windowed and 130 ms full screen). The console
-    program runs full screen on this 640 x 480 screen."""
+    """A level-1 frame costs the program under Wine, with its wineserver,
+    little processor time beside its 35 ms sleep: at most 0.15 of it (about
+    1.5 ms a frame on an idle machine, 1 ms beside other load). With the
+    picture locked and sent for each pixel (the window not held by the
+    flush), a frame took 12.8 ms of it windowed and 105 ms full screen. The
+    processor time a frame takes hardly depends on what else the machine
+    runs, where the frame's length does, so the case runs beside other
+    tests; the frame's length is printed beside it. The console program
+    runs full screen on this 640 x 480 screen."""
 
-    LIMIT = 1.4
+    WORK_LIMIT = 0.15
     SPELL_S = 10
 
-    def test_level_one_frames_take_their_sleep(self):
+    def test_level_one_frames_take_little_processor_time(self):
         for which in ("dotwick", "dotwick_con"):
             with self.subTest(which):
                 prog, _, game = self.start(which, test_play.maps("lap.txt"))
                 self.level_start(game)
                 row = rig.Window(game.id, game.x, game.y + 20 * LAP_ROW, 600, 20, game.name)
+                server = rig.wine.server_pid()
+                self.assertIsNotNone(server, "the group's wineserver")
                 with rig.held(self.x, "Left"):
                     # a first lap eats the row's dots
                     rig.wait_for(lambda: player_back(rig.capture(self.x, row)) is not None,
                                  timeout=60, what="the lap row cleared of dots")
-                    ms = frame_ms(self.x, row, self.SPELL_S)
-                print("%s: %.1f ms a frame" % (which, ms))
-                self.assertLessEqual(ms, self.LIMIT * LEVEL_1_SLEEP_MS, which)
+                    spell = frame_spell(self.x, row, self.SPELL_S, (prog.pid, server))
+                print("%s: %.1f ms a frame, %.2f ms of processor time a frame"
+                      % (which, spell.frame_ms, spell.work_ms))
+                self.assertLessEqual(spell.work_ms, self.WORK_LIMIT * LEVEL_1_SLEEP_MS, which)
                 prog.end()
 
 

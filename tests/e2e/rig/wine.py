@@ -25,6 +25,24 @@ def ready(prefix):
     return re.search(r'\[Software\\\\Wine\\\\Direct3D\][^\[]*"renderer"="gdi"', reg) is not None
 
 
+def server_pid(prefix=None):
+    """The wineserver of the prefix (of WINEPREFIX unless named), or None."""
+    want = ("WINEPREFIX=" + (prefix or os.environ.get("WINEPREFIX", ""))).encode()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"wineserver" not in os.path.basename(f.read().split(b"\0")[0]):
+                    continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if want in f.read().split(b"\0"):
+                    return int(pid)
+        except OSError:
+            continue
+    return None
+
+
 def _env(prefix):
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     env.update(WINEPREFIX=prefix, WINEDEBUG="-all")

@@ -116,12 +116,20 @@ def busy_line(which, data_home):
 
 
 class Keeping(rig.XCase):
+    def setUp(self):
+        super().setUp()
+        self.holds = {}  # each game window's Hold
+        self.openings = {}  # each game window's opening seen, while it is the one showing
+
     def run_on(self, x, which, map_name, data_home, env=None, args=()):
         """Starts a program keeping scores in data_home, on the X server x;
-        returns the program and its game window."""
+        returns the program and its game window. The opening, shown once, is
+        held from the start (rig.Hold) until wait_opening has looked."""
+        hold = rig.Hold(asked=True)
+        self.addCleanup(hold.close)
         run_env = {"XDG_DATA_HOME": data_home}
         run_env.update(env or {})
-        prog = rig.launch(self.program(which), x, maps=maps(map_name), env=run_env,
+        prog = rig.launch(self.program(which), x, maps=maps(map_name), env=hold.env(run_env),
                           args=["--keep-scores"] + list(args))
         self.addCleanup(self._end_and_judge, prog)
         display = rig.find_window(x, *rig.DISPLAY_SIZE[which])
@@ -131,20 +139,33 @@ class Keeping(rig.XCase):
         rig.pointer_over(x, display)
         ox, oy = rig.GAME_ORIGIN[which]
         game = rig.Window(display.id, display.x + ox, display.y + oy, *rig.GAME_SIZE, display.name)
+        self.holds[game] = hold
         return prog, game
 
     def wait_opening(self, x, game, high, score, timeout=20):
-        return attract_rig.wait_mono(x, game, opening(high, score), timeout)
+        """The opening picture showing high and score, looked at while the
+        program is held in its sleep; the one seen already, when the attract
+        screen that showed it is still on."""
+        want = opening(high, score)
+        seen = self.openings.get(game)
+        if seen and seen[0] == want:
+            return seen[1]
+        shot = attract_rig.wait_mono(x, game, want, timeout, hold=self.holds[game])
+        self.openings[game] = (want, shot)
+        return shot
 
     def play_and_end(self, x, game, high, last, score):
         """From the attract screen showing high and last: a game of score
-        points (holding Left), ended with F12."""
+        points (holding Left), ended with F12; the opening after it is held
+        for wait_opening."""
         first = opening(high, last)
         self.wait_opening(x, game, high, last)
         rig.wait_for(lambda: attract_rig.mono_of(rig.capture(x, game)) != first, timeout=5,
                      what="the animation")
         rig.press(x, "Left", hold=0.2)
         rig.settle(x, game, lambda s: attract_rig.status_shows(s, score, 3, 1), rig.STATUS_ROW)
+        del self.openings[game]
+        self.holds[game].arm()  # the opening after the game, shown once
         rig.press(x, "F12", hold=0.2)
 
     def quit(self, x, prog):
@@ -431,6 +452,7 @@ class Hostile(Keeping):
                 break
             self.wait_opening(self.x, game, 500, 40)
         self.assertEqual(seen, "wait", "the wait was seen")
+        self.holds[game].end()  # the opening after the wait is not held: the program ends
         os.kill(prog.pid, signal.SIGTERM)
         self.assertEqual(prog.wait(20), -signal.SIGTERM)
         self.assertEqual(read_bytes(store_of(home)), self.OLD.encode())

@@ -97,7 +97,7 @@ class Board(web_rig.WebCase):
         self.assertEqual(score, int(re.search(r"^outcome \d+ \d+ (\d+) ", replay, re.M).group(1)))
 
         self.page.navigate(self.board.url("board.html"))
-        self.page.wait(lambda: self.page.evaluate("document.body.dataset.state") == "shown", "the board page", 30)
+        self.page.wait(lambda: self.page.evaluate("document.body && document.body.dataset.state") == "shown", "the board page", 30)
         row = self.page.evaluate("""[...document.querySelectorAll('#lists tbody tr')].map(r =>
             [...r.cells].slice(0, 6).map(c => c.textContent))""")
         self.assertEqual(len(row), 1)
@@ -156,7 +156,7 @@ class Board(web_rig.WebCase):
     def watch(self, speed):
         """Watches the listed game at speed, from the board page's link."""
         self.page.navigate(self.board.url("board.html"))
-        self.page.wait(lambda: self.page.evaluate("document.body.dataset.state") == "shown", "the board page", 30)
+        self.page.wait(lambda: self.page.evaluate("document.body && document.body.dataset.state") == "shown", "the board page", 30)
         self.page.evaluate("document.getElementById('speed').value = '%s'; "
                            "document.getElementById('speed').dispatchEvent(new Event('change'))" % speed)
         href = self.page.evaluate("document.querySelector('a.watch').href")

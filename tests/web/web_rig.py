@@ -24,6 +24,7 @@ its own server and browser, both stopped however the case ends.
 import base64
 import functools
 import http.server
+import itertools
 import json
 import os
 import shutil
@@ -243,17 +244,34 @@ class PageFailed(AssertionError):
 
 # The canvas as zlib-compressed RGBA bytes in base64, read with getImageData
 # and packed by the browser's own CompressionStream: sent as they are, the
-# 960,000 bytes took some 60 ms a capture through the DevTools socket.
-_CAPTURE = """(async () => {
-  const c = document.getElementById("%s");
+# 960,000 bytes took some 60 ms a capture through the DevTools socket. The
+# pack is most of a capture's cost, and most captures of a wait find the
+# picture that the one before found: the canvas keeps the words of the last
+# picture sent, with the token that the rig gave it, and answers null when
+# the rig still holds that token and the pixels are the same, word for word.
+# The function is made once a document (window.dotwickCapture), so that its
+# loop is compiled once rather than interpreted at every capture.
+_CAPTURE_FUNCTION = """async (id, held, token) => {
+  const c = document.getElementById(id);
   const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+  const words = new Uint32Array(d.buffer);
+  const sent = c.dotwickSent;
+  if (sent && sent.token === held && sent.width === c.width &&
+      sent.words.length === words.length) {
+    let i = 0;
+    while (i < words.length && words[i] === sent.words[i]) ++i;
+    if (i === words.length) return null;
+  }
+  c.dotwickSent = {token, width: c.width, words};
   const packed = new Uint8Array(await new Response(
     new Blob([d]).stream().pipeThrough(new CompressionStream("deflate"))).arrayBuffer());
   const parts = [];
   for (let i = 0; i < packed.length; i += 0x8000)
     parts.push(String.fromCharCode.apply(null, packed.subarray(i, i + 0x8000)));
   return [c.width, c.height, btoa(parts.join(""))];
-})()"""
+}"""
+_CAPTURE = ("(window.dotwickCapture || (window.dotwickCapture = " + _CAPTURE_FUNCTION + "))"
+            "(%(canvas)s, %(held)s, %(token)s)")
 
 
 # The page's hold, installed before the page's own scripts when a case asks
@@ -290,6 +308,11 @@ class Page:
         self.socket = socket
         self.next_id = 0
         self.last_capture = None
+        # the last picture of each canvas (by id), and the token it was sent
+        # with: its canvas answers a capture of the same pixels with null
+        self.sent = {}
+        self.tokens = itertools.count()
+        self.nonce = "%d-%d" % (os.getpid(), id(self))
         self.events = None  # a list to keep the events in, None to pass them over
 
     def call(self, method, **params):
@@ -345,10 +368,16 @@ class Page:
 
     def capture(self, canvas="screen"):
         """The pixels of the canvas of that id (the game's, #screen, unless named)."""
-        width, height, data = self.evaluate(_CAPTURE % canvas)
-        self.last_capture = rig.picture_of_rgba(width, height,
-                                                zlib.decompress(base64.b64decode(data)))
-        return self.last_capture
+        token, picture = self.sent.get(canvas, (None, None))
+        fresh = "%s-%d" % (self.nonce, next(self.tokens))
+        answer = self.evaluate(_CAPTURE % {"canvas": json.dumps(canvas), "held": json.dumps(token),
+                                           "token": json.dumps(fresh)})
+        if answer is not None:
+            width, height, data = answer
+            picture = rig.picture_of_rgba(width, height, zlib.decompress(base64.b64decode(data)))
+            self.sent[canvas] = (fresh, picture)
+        self.last_capture = picture
+        return picture
 
     # ------------------------------------------------------------ waiting
 

@@ -46,12 +46,10 @@ done
 
 # Compilers one a core. Tests more than one a core, as the end-to-end cases
 # mostly wait for the programs (the CPU-heavy entries ask for two slots):
-# jobs + 1 for each tree, and on a small machine at least 4 a tree while
-# the Linux and browser trees test side by side (with the fuzzers and the
-# soak, which keep cores busy) and 6 for the Windows tree, which tests
-# alone. Six cases at once take about 0.6 of a core (Linux or Wine), so
-# that jobs + 1 (3 on two cores) would leave the cores mostly idle while
-# the cases wait.
+# jobs + 1 for each tree, and on a small machine at least 4 a tree and 6
+# for the Windows tree. Six cases at once take about 0.6 of a core (Linux
+# or Wine), so that jobs + 1 (3 on two cores) would leave the cores mostly
+# idle while the cases wait.
 jobs=${DOTWICK_JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 test_slots() {
@@ -119,7 +117,10 @@ run_step() {
   : >"$flag"
   tick "$tree" "$step" "$from" "$flag" "$BASHPID" &
   ticker=$!
-  "step_${step// /_}" "$tree" >>"$logs/$tree.log" 2>&1 || status=1
+  (
+    lowered "$tree" "$step" && renice -n 10 -p "$BASHPID" >/dev/null
+    "step_${step// /_}" "$tree"
+  ) >>"$logs/$tree.log" 2>&1 || status=1
   rm -f "$flag"
   wait "$ticker"
   if [[ $status == 0 ]]; then
@@ -131,12 +132,16 @@ run_step() {
   fi
 }
 
-# The steps. Three rounds, the trees side by side in each: every tree
-# configured and built (the windows tree after the static Allegro it
-# links); the Linux and browser trees tested, and the Wine prefix made; the
-# Windows tree tested. No tree's tests run beside compilers, and the
-# programs under Wine, whose frame pace a case measures, run beside no
-# other tree's tests.
+# The steps. Each tree goes through its own, one after another: packages
+# (the Windows and browser trees'), build, then tests, the Windows tree's
+# after the Wine prefix that its groups copy. The trees go side by side, and
+# a tree's tests start once its own build is done. Every step runs at a
+# lower priority (niceness 10) but the Windows tree's tests: the programs
+# under Wine, which lose short key presses when the processor is slow to
+# wake them, take the processor first, and the rest take what they leave.
+lowered() {
+  [[ $1 != windows || ( $2 != test && $2 != "wine prefix" ) ]]
+}
 step_packages() {
   echo "--- bash tools/deps.sh $1"
   bash tools/deps.sh "$1" || return
@@ -168,14 +173,20 @@ step_wine_prefix() {
   ctest --preset windows -R '^e2e_windows_wine_template$'
 }
 
-# Starts a step in each tree given whose earlier steps passed.
-start() {
-  local step=$1 tree
-  shift
-  for tree in "$@"; do
-    [[ $(cat "$logs/$tree.status") == 0 ]] || continue
-    run_step "$tree" "$step" &
-  done
+# A tree's steps from its build on, each once the one before passed. The
+# browser tree's tests wait for the normal tree's build, whose image_dump
+# and gfx_probe they use.
+passed() { [[ $(cat "$logs/$1.status") == 0 ]]; }
+tree_from_build() {
+  local tree=$1
+  run_step "$tree" build
+  [[ $tree == normal ]] && : >"$logs/normal.built"
+  passed "$tree" || return 0
+  if [[ $tree == web ]] && chosen normal; then
+    until [[ -e $logs/normal.built ]]; do sleep 1; done
+  fi
+  [[ $tree == windows ]] && { run_step "$tree" "wine prefix"; passed "$tree" || return 0; }
+  run_step "$tree" test
 }
 
 for tree in "${trees[@]}"; do
@@ -192,22 +203,17 @@ if [[ ${#linux_trees[@]} -ne 0 ]] || chosen web; then
 fi
 
 # The Linux trees build while the packages of the Windows and browser
-# builds install (on a new machine, a minute or two of downloads); each of
-# those two builds starts once its own packages are in, the Windows build
-# (the longer) first.
-start build "${linux_trees[@]}"
+# builds install (on a new machine, a minute or two of downloads, one after
+# the other, as two apt-get cannot run at once); each of those two trees
+# builds once its own packages are in, the Windows tree (the longer) first.
+for tree in "${linux_trees[@]}"; do
+  tree_from_build "$tree" &
+done
 for tree in windows web; do
   chosen "$tree" || continue
   run_step "$tree" packages
-  start build "$tree"
+  passed "$tree" && tree_from_build "$tree" &
 done
-wait
-tested=("${linux_trees[@]}")
-chosen web && tested+=(web)
-start test "${tested[@]}"
-chosen windows && start "wine prefix" windows
-wait
-chosen windows && start test windows
 wait
 
 # The end: each tree's closing lines of ctest; for a failed tree the output

@@ -311,6 +311,7 @@ class Page:
         # the last picture of each canvas (by id), and the token it was sent
         # with: its canvas answers a capture of the same pixels with null
         self.sent = {}
+        self.down = []  # the keys the rig holds down (key_down, not yet key_up)
         self.tokens = itertools.count()
         self.nonce = "%d-%d" % (os.getpid(), id(self))
         self.events = None  # a list to keep the events in, None to pass them over
@@ -388,6 +389,7 @@ class Page:
         deadline = time.monotonic() + timeout
         while True:
             self.check_alive()
+            self.repeat_held_keys()
             value = test()
             if value:
                 return value
@@ -395,7 +397,8 @@ class Page:
                 saved = (rig.save_failure("web_wait", self.last_capture)
                          if self.last_capture is not None else "no capture")
                 raise TimeoutError("timed out after %g s waiting for %s (last capture: %s; "
-                                   "page status: %r)" % (timeout, what, saved, self.status()))
+                                   "page status: %r; %s)" % (timeout, what, saved, self.status(),
+                                                             self.focus_and_keys()))
             time.sleep(step)
 
     def wait_picture(self, test, what, timeout=20, step=0.05):
@@ -466,18 +469,45 @@ class Page:
         finally:
             self.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
 
-    def key_event(self, kind, name):
+    def key_event(self, kind, name, repeat=False):
         key, code, vk = KEYS[name]
         self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
-                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk, autoRepeat=repeat)
 
     def key_down(self, *names):
         for name in names:
             self.key_event("rawKeyDown", name)
+            self.down.append(name)
 
     def key_up(self, *names):
         for name in names:
             self.key_event("keyUp", name)
+            if name in self.down:
+                self.down.remove(name)
+
+    def repeat_held_keys(self):
+        """Sends again, as a keyboard's repeat would, each key the rig holds
+        that the page no longer counts as held while its canvas has the
+        focus: the page lets every key go when the canvas loses the focus,
+        and a focus change that reached a tab late (on a loaded machine,
+        after the tab was brought to the front) let a held key go for good."""
+        if not self.down:
+            return
+        codes = [KEYS[name][1] for name in self.down]
+        lost = self.evaluate("(codes => typeof keyboardHeld === 'undefined' ||"
+                             " document.activeElement !== document.getElementById('screen') ? [] :"
+                             " codes.filter(c => !keyboardHeld.has(c)))(%s)" % json.dumps(codes))
+        for name in self.down:
+            if KEYS[name][1] in lost:
+                self.key_event("rawKeyDown", name, repeat=True)
+
+    def focus_and_keys(self):
+        """What a failed wait reports of the page's focus and keys."""
+        return self.evaluate("JSON.stringify({hidden: document.hidden, focus: document.hasFocus(),"
+                             " active: document.activeElement && document.activeElement.id,"
+                             " held: typeof keyboardHeld === 'undefined' ? null : [...keyboardHeld],"
+                             " hold: typeof dotwickHold === 'undefined' ? null :"
+                             " [dotwickHold.asked, dotwickHold.reached, dotwickHold.released]})")
 
     def press(self, name, hold=0.2):
         """Holds a key for hold seconds (at least 0.15, so a poll sees it)."""

@@ -182,5 +182,4 @@ find_program(DOTWICK_GIT git REQUIRED)
 add_test(NAME repro_web_files
   COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/repro/two_builds.py
     --source ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/repro --tree web)
-# Started first (COST), while every slot of the tree is free, not last.
-set_tests_properties(repro_web_files PROPERTIES LABELS "web;repro" TIMEOUT 1200 PROCESSORS 4 COST 60)
+set_tests_properties(repro_web_files PROPERTIES LABELS "web;repro" TIMEOUT 1200 PROCESSORS 4)

@@ -133,5 +133,4 @@ add_test(NAME repro_windows_zip
   COMMAND ${DOTWICK_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tests/repro/two_builds.py
     --source ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/repro --tree windows
     --allegro ${DOTWICK_ALLEGRO_PREFIX})
-# Started first (COST), while every slot of the tree is free, not last.
-set_tests_properties(repro_windows_zip PROPERTIES LABELS "windows;repro" TIMEOUT 1200 PROCESSORS 4 COST 60)
+set_tests_properties(repro_windows_zip PROPERTIES LABELS "windows;repro" TIMEOUT 1200 PROCESSORS 4)

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "board/limits.h"
+#include "board/ready.h"
 
 namespace {
 
@@ -70,16 +71,7 @@ private:
         Clock::time_point until = Clock::now() + std::chrono::seconds(limit(LIMIT_IDLE_SECONDS));
         if (reading && deadline_ < until)
             until = deadline_;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0)
-                return false;
-            pollfd p = {sock_, events, 0};
-            const int ready = poll(&p, 1, static_cast<int>(left));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            return ready > 0;
-        }
+        return ready_until(sock_, events, until);
     }
 
     void address(bool local, std::string &ip, int &port) const

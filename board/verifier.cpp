@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "board/limits.h"
+#include "board/ready.h"
 
 extern char **environ;
 
@@ -124,14 +125,7 @@ bool read_until_end(int fd, std::int64_t seconds, std::string *text)
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
     char piece[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd p = {fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+        if (!ready_until(fd, POLLIN, deadline))
             return false;
         const ssize_t n = read(fd, piece, sizeof piece);
         if (n < 0 && errno == EINTR)

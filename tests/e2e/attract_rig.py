@@ -344,8 +344,11 @@ def vm_rss_kib(pid):
     raise RuntimeError("no VmRSS for %d" % pid)
 
 
-def cpu_ticks(pid):
-    """utime + stime of a process in clock ticks, from /proc/PID/stat."""
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """utime + stime of a process in seconds, from /proc/PID/stat."""
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
+    return (int(fields[11]) + int(fields[12])) / TICKS

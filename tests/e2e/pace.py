@@ -44,7 +44,6 @@ import rig  # noqa: E402
 import test_play  # noqa: E402
 import test_windows  # noqa: E402
 
-TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class Session:
@@ -69,11 +68,11 @@ def shares(pids, during):
     """Each pid's share of one processor, in per cent, while during() runs
     (None for a pid that is None)."""
     t0 = time.monotonic()
-    c0 = [attract_rig.cpu_ticks(p) if p else 0 for p in pids]
+    c0 = [attract_rig.cpu_seconds(p) if p else 0 for p in pids]
     during()
     t1 = time.monotonic()
-    c1 = [attract_rig.cpu_ticks(p) if p else 0 for p in pids]
-    return [100.0 * (b - a) / TICKS / (t1 - t0) if p else None
+    c1 = [attract_rig.cpu_seconds(p) if p else 0 for p in pids]
+    return [100.0 * (b - a) / (t1 - t0) if p else None
             for p, a, b in zip(pids, c0, c1)]
 
 

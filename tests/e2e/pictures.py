@@ -32,7 +32,6 @@ import rig  # noqa: E402
 import test_zoom  # noqa: E402
 
 CHASE_FRAME = "chase 33"  # the player near the middle, both ghosts behind it
-TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class Session:
@@ -136,11 +135,11 @@ def measure(seconds, zoom):
 
         def spell(during):
             t0 = time.monotonic()
-            c0 = [attract_rig.cpu_ticks(p) for p in pids]
+            c0 = [attract_rig.cpu_seconds(p) for p in pids]
             during(t0 + seconds)
             t1 = time.monotonic()
-            c1 = [attract_rig.cpu_ticks(p) for p in pids]
-            return [(b - a) / TICKS / (t1 - t0) for a, b in zip(c0, c1)]
+            c1 = [attract_rig.cpu_seconds(p) for p in pids]
+            return [(b - a) / (t1 - t0) for a, b in zip(c0, c1)]
 
         def wait(until):
             time.sleep(max(0.0, until - time.monotonic()))

@@ -55,7 +55,6 @@ NICENESS = 10         # the soak's priority below the other tests' (see setUp)
 DIRECTIONS = ["Left", "Right", "Up", "Down", "a", "d", "w", "s"]
 
 SLOTS = 2049          # as in sleep_count.cpp
-TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class SleepCounts:
@@ -221,7 +220,7 @@ class Soak(rig.XCase):
         self.prog, _, self.game = self.start("dotwick", maps, env=env)
         counts_before = sleeps.counts()
         started = time.monotonic()
-        cpu_start = attract_rig.cpu_ticks(self.prog.pid)
+        cpu_start = attract_rig.cpu_seconds(self.prog.pid)
         games = max(2, round(self.seconds / GAME_SECONDS))
         # the live heap as the sanitizers count it, else resident memory
         sanitized = rig.config["sanitized"]
@@ -248,7 +247,7 @@ class Soak(rig.XCase):
             self.fast_seconds += time.monotonic() - fast_from
             self.end_game()
         wall = time.monotonic() - started
-        cpu = (attract_rig.cpu_ticks(self.prog.pid) - cpu_start) / TICKS
+        cpu = attract_rig.cpu_seconds(self.prog.pid) - cpu_start
         fast, slow, level_starts = summary(sleeps.counts(), counts_before)
         figures = ("%.0f s, %d games: %d frames at 0 ms (%.0f a second over %.0f s of fast play), "
                    "%d at slower paces, %d level starts (levels shown %d); %s %d KiB at the start, "

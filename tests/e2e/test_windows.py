@@ -40,7 +40,6 @@ import test_start
 import test_zoom
 
 WINE64 = rig.wine.WINE64
-TICKS = os.sysconf("SC_CLK_TCK")
 WINESERVER = rig.wine.WINESERVER
 
 
@@ -264,7 +263,7 @@ def frame_spell(x, row, spell, pids=()):
         return (before + time.monotonic()) / 2, back
 
     def work_ms():
-        return sum(attract_rig.cpu_ticks(pid) for pid in pids) * 1000 / TICKS
+        return 1000 * sum(attract_rig.cpu_seconds(pid) for pid in pids)
     while True:
         if time.monotonic() > deadline:
             raise TimeoutError("no unbroken spell of %d s of the player's way" % spell)
